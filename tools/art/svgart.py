@@ -14,9 +14,9 @@ GRAPHICS = os.path.join(REPO, "assets", "graphics")
 TILE = 100
 TILE_INSET = 5
 TILE_RADIUS = 20
-TILE_TOP = "#262a5e"
-TILE_BOTTOM = "#0f1130"
-TILE_EDGE = "#5a61c4"
+TILE_TOP = "#25263f"
+TILE_BOTTOM = "#0c0c1a"
+TILE_EDGE = "#565a9e"
 TILE_EDGE_WIDTH = 3
 
 
