@@ -6,6 +6,8 @@ are a twinkling star of light, so each sits apart from its plain cousin (purple,
 as well as by colour. The eraser is drawn as an eraser, since it paints nothing.
 """
 
+import math
+
 from svgart import fmt, blur_filter, glow_filter, heart_path, star_path, tile_look, write_look
 
 DARK = "#1a1c44"
@@ -62,7 +64,6 @@ def heart(colour):
 
 def flower(petal, centre):
     defs = blur_filter("halo", 6) + bead_gradient(petal)
-    import math
     petals = "".join(
         f'<circle cx="{fmt(50 + 16 * math.cos(math.radians(-90 + k * 72)))}" '
         f'cy="{fmt(50 + 16 * math.sin(math.radians(-90 + k * 72)))}" r="13"/>'
