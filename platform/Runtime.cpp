@@ -1,0 +1,40 @@
+#include "platform/Runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/display/Stage.h"
+
+namespace platform {
+
+namespace {
+Runtime* installed = nullptr;
+}
+
+Runtime::Runtime(std::unique_ptr<Clock> clock, std::unique_ptr<Storage> storage, std::unique_ptr<Device> device,
+                 std::unique_ptr<SoundManager> sound, std::unique_ptr<WebLoader> web, std::unique_ptr<AdExtension> ads,
+                 DeploymentSettings settings)
+    : clock_(std::move(clock)), storage_(std::move(storage)), device_(std::move(device)), sound_(std::move(sound)),
+      web_(std::move(web)), ads_(std::move(ads)), settings_(std::move(settings)) {
+    loop_ = std::make_unique<Loop>(*clock_);
+    stage_ = std::make_shared<Stage>(device_->fullScreenWidth(), device_->fullScreenHeight());
+    stage_->setFullScreenSize(device_->fullScreenWidth(), device_->fullScreenHeight());
+}
+
+Runtime::~Runtime() {
+    if (installed == this) installed = nullptr;
+    if (stage_) stage_->removeChildren();
+}
+
+Runtime& runtime() {
+    if (!installed) {
+        std::fputs("glimmer: no runtime installed\n", stderr);
+        std::abort();
+    }
+    return *installed;
+}
+
+bool hasRuntime() { return installed != nullptr; }
+void installRuntime(Runtime* rt) { installed = rt; }
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+
+#include "platform/ads/AdExtension.h"
+#include "platform/device/Device.h"
+#include "platform/loop/Loop.h"
+#include "platform/net/WebLoader.h"
+#include "platform/settings/DeploymentSettings.h"
+#include "platform/sound/SoundManager.h"
+#include "platform/storage/Storage.h"
+
+namespace platform {
+
+class Stage;
+
+// Everything product code reaches of the machine. A backend builds one and installs it for the run; product code
+// finds it through runtime(). Tests build a headless one per test process.
+class Runtime {
+public:
+    Runtime(std::unique_ptr<Clock> clock, std::unique_ptr<Storage> storage, std::unique_ptr<Device> device,
+            std::unique_ptr<SoundManager> sound, std::unique_ptr<WebLoader> web, std::unique_ptr<AdExtension> ads,
+            DeploymentSettings settings);
+    ~Runtime();
+
+    Clock& clock() { return *clock_; }
+    Loop& loop() { return *loop_; }
+    Storage& storage() { return *storage_; }
+    Device& device() { return *device_; }
+    SoundManager& sound() { return *sound_; }
+    WebLoader& web() { return *web_; }
+    AdExtension& ads() { return *ads_; }
+    DeploymentSettings& settings() { return settings_; }
+    const std::shared_ptr<Stage>& stage() { return stage_; }
+
+    void replaceWeb(std::unique_ptr<WebLoader> web) { web_ = std::move(web); }
+
+private:
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Loop> loop_;
+    std::unique_ptr<Storage> storage_;
+    std::unique_ptr<Device> device_;
+    std::unique_ptr<SoundManager> sound_;
+    std::unique_ptr<WebLoader> web_;
+    std::unique_ptr<AdExtension> ads_;
+    DeploymentSettings settings_;
+    std::shared_ptr<Stage> stage_;
+};
+
+// The installed runtime; aborts with a message when none is installed.
+Runtime& runtime();
+bool hasRuntime();
+void installRuntime(Runtime* rt);
+
+} // namespace platform

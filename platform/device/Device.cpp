@@ -1,0 +1,91 @@
+#include "platform/device/Device.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+Rect Rect::united(const Rect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    const double l = std::min(x, o.x), t = std::min(y, o.y);
+    const double r = std::max(right(), o.right()), b = std::max(bottom(), o.bottom());
+    return Rect{l, t, r - l, b - t};
+}
+
+ConfiguredDevice::ConfiguredDevice(Config c) : config_(std::move(c)) {}
+
+namespace {
+std::string posixToTag(std::string v) {
+    auto cut = v.find_first_of(".@");
+    if (cut != std::string::npos) v = v.substr(0, cut);
+    std::replace(v.begin(), v.end(), '_', '-');
+    return v;
+}
+} // namespace
+
+std::vector<std::string> ConfiguredDevice::environmentLanguages() {
+    std::vector<std::string> out;
+    auto add = [&](const std::string& tag) {
+        if (tag.empty() || tag == "C" || tag == "POSIX") return;
+        if (std::find(out.begin(), out.end(), tag) == out.end()) out.push_back(tag);
+    };
+    if (const char* l = std::getenv("LANGUAGE"); l && *l) {
+        std::string s = l;
+        size_t start = 0;
+        while (start <= s.size()) {
+            size_t end = s.find(':', start);
+            if (end == std::string::npos) end = s.size();
+            add(posixToTag(s.substr(start, end - start)));
+            start = end + 1;
+        }
+    }
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* v = std::getenv(var); v && *v) {
+            add(posixToTag(v));
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ConfiguredDevice::preferredLanguages() const {
+    if (!config_.languages.empty()) return config_.languages;
+    auto env = environmentLanguages();
+    if (env.empty()) env.push_back("en-US");
+    return env;
+}
+
+std::string ConfiguredDevice::localeName() const {
+    auto langs = preferredLanguages();
+    std::string tag = langs.empty() ? "en-US" : langs.front();
+    std::replace(tag.begin(), tag.end(), '-', '_');
+    return tag;
+}
+
+bool ConfiguredDevice::isOpenableAddress(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!(starts("http://") || starts("https://") || starts("market://"))) return false;
+    // Control characters and spaces never belong in an address handed to another program.
+    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+}
+
+bool ConfiguredDevice::openAddress(const std::string& url) {
+    if (!isOpenableAddress(url)) return false;
+    opened_.push_back(url);
+    if (config_.recordOnly) return true;
+    // argv-based start of the desktop's opener; the address is one argument, never parsed by a shell.
+    std::string target = url;
+    if (target.rfind("market://", 0) == 0) return true; // no store app on the desktop
+    const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,109 @@
+#include "platform/display/Clip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display/Renderer.h"
+#include "platform/display/Stage.h"
+#include "platform/display/SvgGraphic.h"
+#include "platform/display/TextField.h"
+#include "platform/raster/Picture.h"
+
+namespace platform {
+
+namespace {
+// Draws a cached picture of SVG art through `m` (scale and translation): at whole pixels when possible.
+void drawArt(RenderContext& ctx, const SvgGraphic& svg, const std::string& id, const Matrix& m, double alpha) {
+    const double sx = m.a, sy = m.d;
+    if (m.b != 0 || m.c != 0 || sx <= 0 || sy <= 0) {
+        cairo_save(ctx.cr);
+        cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+        cairo_set_matrix(ctx.cr, &cm);
+        if (alpha < 1) cairo_push_group(ctx.cr);
+        svg.render(ctx.cr, id, ctx.antialias);
+        if (alpha < 1) {
+            cairo_pop_group_to_source(ctx.cr);
+            cairo_paint_with_alpha(ctx.cr, alpha);
+        }
+        cairo_restore(ctx.cr);
+        return;
+    }
+    double ox = 0, oy = 0;
+    auto pic = svg.rendered(id, sx, sy, ctx.antialias, ox, oy);
+    ctx.compositeAt(*pic, static_cast<int>(std::lround(m.tx + ox)), static_cast<int>(std::lround(m.ty + oy)), alpha);
+}
+} // namespace
+
+Clip::Clip(std::string graphicClass) : graphicClass_(std::move(graphicClass)) {
+    looks_ = loadGraphicClass(graphicClass_);
+    if (!looks_.empty()) {
+        look_ = 1;
+        buildChildren();
+    }
+}
+
+std::shared_ptr<Clip> Clip::create(const std::string& graphicClass) { return std::make_shared<Clip>(graphicClass); }
+
+void Clip::gotoAndStop(int n) {
+    if (looks_.empty()) return;
+    n = std::clamp(n, 1, totalFrames());
+    if (n == look_) return;
+    look_ = n;
+    buildChildren();
+    invalidate();
+}
+
+double Clip::naturalWidth() const { return look_ > 0 ? looks_[look_ - 1]->width() : 0; }
+double Clip::naturalHeight() const { return look_ > 0 ? looks_[look_ - 1]->height() : 0; }
+
+void Clip::buildChildren() {
+    removeChildren();
+    const auto& svg = looks_[look_ - 1];
+    for (const auto& p : svg->parts()) {
+        auto part = std::make_shared<ClipPart>(svg, p.id, p.box);
+        part->setName(p.id);
+        part->setPosition(p.box.x, p.box.y);
+        addChild(part);
+    }
+    for (const auto& t : svg->texts()) {
+        auto tf = std::make_shared<TextField>();
+        tf->setName(t.id);
+        tf->setBoxSize(t.box.width, t.box.height);
+        tf->setDefaultTextFormat(t.format);
+        tf->setVerticalCenter(true);
+        tf->setText(t.designText);
+        tf->setPosition(t.box.x, t.box.y);
+        addChild(tf);
+    }
+}
+
+Rect Clip::ownBounds() const {
+    Rect r = Container::ownBounds();
+    if (look_ > 0) r = r.united(Rect{0, 0, naturalWidth(), naturalHeight()});
+    return r;
+}
+
+bool Clip::hitsOwnContent(double lx, double ly) const { return ownBounds().contains(lx, ly); }
+
+void Clip::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
+    Container::drawOwn(ctx, m, alpha);
+    if (look_ > 0) drawArt(ctx, *looks_[look_ - 1], "", m, alpha);
+}
+
+ClipPart::ClipPart(std::shared_ptr<SvgGraphic> svg, std::string elementId, Rect box)
+    : svg_(std::move(svg)), id_(std::move(elementId)), box_(box) {}
+
+Rect ClipPart::ownBounds() const {
+    Rect r = Container::ownBounds();
+    return r.united(Rect{0, 0, box_.width, box_.height});
+}
+
+bool ClipPart::hitsOwnContent(double lx, double ly) const { return ownBounds().contains(lx, ly); }
+
+void ClipPart::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
+    Container::drawOwn(ctx, m, alpha);
+    // The part's coordinates start at its box; the SVG's at the graphic's origin.
+    drawArt(ctx, *svg_, id_, m * Matrix::translation(-box_.x, -box_.y), alpha);
+}
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/DisplayObject.h"
+
+namespace platform {
+
+class SvgGraphic;
+
+// An editor graphic: numbered looks (from 1), one SVG file each, under graphics/<ClassName>/ of the application
+// directory. Elements with an id become named children (ClipPart), <text id=...> elements TextFields.
+// Changing the look rebuilds the named children of the new look.
+class Clip : public Sprite {
+public:
+    // Loads the class's looks; an unknown class gives a clip with no looks that draws nothing.
+    explicit Clip(std::string graphicClass);
+    static std::shared_ptr<Clip> create(const std::string& graphicClass);
+
+    std::string className() const override { return graphicClass_; }
+    const std::string& graphicClass() const { return graphicClass_; }
+    bool isClip() const override { return true; }
+
+    int currentFrame() const { return look_; }
+    int totalFrames() const { return static_cast<int>(looks_.size()); }
+    // Shows look n (clamped to the looks there are) and stays there.
+    void gotoAndStop(int n);
+    // Natural size of the current look (before scaling).
+    double naturalWidth() const;
+    double naturalHeight() const;
+
+    bool hitsOwnContent(double lx, double ly) const override;
+
+protected:
+    Rect ownBounds() const override;
+    void drawOwn(RenderContext& ctx, const Matrix& m, double alpha) override;
+
+private:
+    void buildChildren();
+    std::string graphicClass_;
+    std::vector<std::shared_ptr<SvgGraphic>> looks_;
+    int look_ = 0;
+};
+
+using ClipPtr = std::shared_ptr<Clip>;
+
+// One named element of an editor graphic, drawn from the graphic's SVG.
+class ClipPart : public Sprite {
+public:
+    ClipPart(std::shared_ptr<SvgGraphic> svg, std::string elementId, Rect box);
+    std::string className() const override { return "ClipPart"; }
+    bool hitsOwnContent(double lx, double ly) const override;
+
+protected:
+    Rect ownBounds() const override;
+    void drawOwn(RenderContext& ctx, const Matrix& m, double alpha) override;
+
+private:
+    std::shared_ptr<SvgGraphic> svg_;
+    std::string id_;
+    Rect box_; // in the graphic's coordinates; the part is placed at box_.x, box_.y
+};
+
+} // namespace platform

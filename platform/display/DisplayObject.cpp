@@ -1,0 +1,254 @@
+#include "platform/display/DisplayObject.h"
+
+#include <algorithm>
+#include <cairo.h>
+
+#include "platform/display/Renderer.h"
+#include "platform/display/Stage.h"
+
+namespace platform {
+
+DisplayObject::DisplayObject() = default;
+DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::invalidate() {
+    renderDirty_ = true;
+    // Push up, stopping at the first parent already marked.
+    auto p = parent_.lock();
+    while (p && !p->renderDirty_) {
+        p->renderDirty_ = true;
+        p = p->parent_.lock();
+    }
+}
+
+void DisplayObject::setX(double v) {
+    if (v == x_) return;
+    x_ = v;
+    invalidate();
+}
+void DisplayObject::setY(double v) {
+    if (v == y_) return;
+    y_ = v;
+    invalidate();
+}
+void DisplayObject::setPosition(double px, double py) {
+    if (px == x_ && py == y_) return;
+    x_ = px;
+    y_ = py;
+    invalidate();
+}
+void DisplayObject::setScaleX(double v) {
+    if (v == scaleX_) return;
+    scaleX_ = v;
+    invalidate();
+}
+void DisplayObject::setScaleY(double v) {
+    if (v == scaleY_) return;
+    scaleY_ = v;
+    invalidate();
+}
+void DisplayObject::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    invalidate();
+}
+void DisplayObject::setAlpha(double a) {
+    a = std::clamp(a, 0.0, 1.0);
+    if (a == alpha_) return;
+    alpha_ = a;
+    invalidate();
+}
+void DisplayObject::setFilters(std::vector<GlowFilter> f) {
+    filters_ = std::move(f);
+    invalidate();
+}
+
+double DisplayObject::width() const { return localBounds().width * std::abs(scaleX_); }
+double DisplayObject::height() const { return localBounds().height * std::abs(scaleY_); }
+
+void DisplayObject::setWidth(double w) {
+    const double lw = localBounds().width;
+    if (lw > 0) setScaleX(w / lw);
+}
+void DisplayObject::setHeight(double h) {
+    const double lh = localBounds().height;
+    if (lh > 0) setScaleY(h / lh);
+}
+
+Matrix DisplayObject::localMatrix() const { return Matrix{scaleX_, 0, 0, scaleY_, x_, y_}; }
+
+Matrix DisplayObject::concatenatedMatrix() const {
+    Matrix m = localMatrix();
+    for (auto p = parent_.lock(); p; p = p->parent_.lock()) m = p->localMatrix() * m;
+    return m;
+}
+
+void DisplayObject::localToGlobal(double& px, double& py) const { concatenatedMatrix().apply(px, py); }
+void DisplayObject::globalToLocal(double& px, double& py) const { concatenatedMatrix().inverted().apply(px, py); }
+
+Rect DisplayObject::getBounds(const DisplayObject* space) const {
+    const Rect r = localBounds();
+    if (r.empty()) return Rect{concatenatedMatrix().tx, concatenatedMatrix().ty, 0, 0};
+    Matrix m = concatenatedMatrix();
+    if (space) m = space->concatenatedMatrix().inverted() * m;
+    double xs[4] = {r.x, r.right(), r.x, r.right()}, ys[4] = {r.y, r.y, r.bottom(), r.bottom()};
+    double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        double px = xs[i], py = ys[i];
+        m.apply(px, py);
+        l = std::min(l, px);
+        t = std::min(t, py);
+        rr = std::max(rr, px);
+        b = std::max(b, py);
+    }
+    return Rect{l, t, rr - l, b - t};
+}
+
+void DisplayObject::removeFromParent() {
+    if (auto p = parent_.lock()) p->removeChild(shared_from_this());
+}
+
+void DisplayObject::setStage(Stage* s) {
+    if (s == stage_) return;
+    const bool wasOn = stage_ != nullptr;
+    stage_ = s;
+    if (s && !wasOn) dispatchEvent(events::ADDED_TO_STAGE);
+    else if (!s && wasOn) dispatchEvent(events::REMOVED_FROM_STAGE);
+}
+
+void DisplayObject::draw(RenderContext&, const Matrix&, double) {}
+
+// ---- Container ----
+
+DisplayObjectPtr Container::addChild(DisplayObjectPtr child) { return addChildAt(std::move(child), numChildren()); }
+
+DisplayObjectPtr Container::addChildAt(DisplayObjectPtr child, int index) {
+    if (!child || child.get() == this) return child;
+    if (auto old = child->parent_.lock()) {
+        if (old.get() == this) {
+            auto it = std::find(children_.begin(), children_.end(), child);
+            children_.erase(it);
+        } else {
+            old->removeChild(child);
+        }
+    }
+    index = std::clamp(index, 0, numChildren());
+    children_.insert(children_.begin() + index, child);
+    child->parent_ = std::static_pointer_cast<Container>(shared_from_this());
+    child->invalidate();
+    invalidate();
+    if (stage_) child->setStage(stage_);
+    return child;
+}
+
+DisplayObjectPtr Container::removeChild(const DisplayObjectPtr& child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return nullptr;
+    return removeChildAt(static_cast<int>(it - children_.begin()));
+}
+
+DisplayObjectPtr Container::removeChildAt(int index) {
+    if (index < 0 || index >= numChildren()) return nullptr;
+    DisplayObjectPtr child = children_[index];
+    children_.erase(children_.begin() + index);
+    child->parent_.reset();
+    invalidate();
+    child->setStage(nullptr);
+    return child;
+}
+
+void Container::removeChildren() {
+    while (!children_.empty()) removeChildAt(numChildren() - 1);
+}
+
+DisplayObjectPtr Container::getChildAt(int index) const {
+    if (index < 0 || index >= numChildren()) return nullptr;
+    return children_[index];
+}
+
+int Container::getChildIndex(const DisplayObjectPtr& child) const {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    return it == children_.end() ? -1 : static_cast<int>(it - children_.begin());
+}
+
+DisplayObjectPtr Container::getChildByName(const std::string& n) const {
+    for (const auto& c : children_)
+        if (c->name() == n) return c;
+    return nullptr;
+}
+
+bool Container::contains(const DisplayObject* o) const {
+    for (const DisplayObject* p = o; p; p = p->parent().get())
+        if (p == this) return true;
+    return false;
+}
+
+void Container::setStage(Stage* s) {
+    if (s == stage_) return;
+    const bool adding = s != nullptr;
+    // Parent first when added, children first when removed, as a Flash-style runtime fires them.
+    if (adding) {
+        DisplayObject::setStage(s);
+        for (const auto& c : std::vector<DisplayObjectPtr>(children_)) c->setStage(s);
+    } else {
+        for (const auto& c : std::vector<DisplayObjectPtr>(children_)) c->setStage(s);
+        DisplayObject::setStage(s);
+    }
+}
+
+Rect Container::ownBounds() const {
+    Rect r;
+    for (const auto& f : graphics_.fills()) r = r.united(Rect{f.x, f.y, f.w, f.h});
+    return r;
+}
+
+Rect Container::localBounds() const {
+    Rect r = ownBounds();
+    for (const auto& c : children_) {
+        Rect cb = c->localBounds();
+        if (cb.empty()) continue;
+        Matrix m = c->localMatrix();
+        double xs[2] = {cb.x, cb.right()}, ys[2] = {cb.y, cb.bottom()};
+        double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
+        for (double px0 : xs)
+            for (double py0 : ys) {
+                double px = px0, py = py0;
+                m.apply(px, py);
+                l = std::min(l, px);
+                t = std::min(t, py);
+                rr = std::max(rr, px);
+                b = std::max(b, py);
+            }
+        r = r.united(Rect{l, t, rr - l, b - t});
+    }
+    return r;
+}
+
+void Container::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
+    if (graphics_.empty()) return;
+    cairo_t* cr = ctx.cr;
+    cairo_save(cr);
+    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+    cairo_set_matrix(cr, &cm);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    for (const auto& f : graphics_.fills()) {
+        const double a = f.alpha * alpha;
+        if (a <= 0) continue;
+        cairo_set_source_rgba(cr, ((f.rgb >> 16) & 255) / 255.0, ((f.rgb >> 8) & 255) / 255.0, (f.rgb & 255) / 255.0, a);
+        cairo_rectangle(cr, f.x, f.y, f.w, f.h);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void Container::draw(RenderContext& ctx, const Matrix& m, double alpha) {
+    drawOwn(ctx, m, alpha);
+    Renderer::drawChildrenOf(ctx, *this, m, alpha);
+}
+
+bool Sprite::hitsOwnContent(double lx, double ly) const {
+    const Rect r = ownBounds();
+    return r.contains(lx, ly);
+}
+
+} // namespace platform

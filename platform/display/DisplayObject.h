@@ -1,0 +1,217 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/device/Device.h"
+#include "platform/display/EventDispatcher.h"
+#include "platform/display/Matrix.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+class Container;
+class Stage;
+class Picture;
+struct RenderContext;
+
+// An outer or inner glow around the drawn pixels (the only filter the app uses).
+struct GlowFilter {
+    uint32_t color = 0x000000;
+    double alpha = 1;
+    double blurX = 3, blurY = 3;
+    double strength = 2;
+    int quality = 1;
+    bool inner = false;
+    bool knockout = false;
+};
+
+// A node of the display tree. Held by shared_ptr; the parent is a weak reference.
+class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+public:
+    DisplayObject();
+    ~DisplayObject() override;
+
+    // The class name shown by the headless tree (C++ class, or the editor graphic's class name).
+    virtual std::string className() const { return "DisplayObject"; }
+
+    double x() const { return x_; }
+    double y() const { return y_; }
+    void setX(double v);
+    void setY(double v);
+    void setPosition(double px, double py);
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    void setScaleX(double v);
+    void setScaleY(double v);
+    void setScale(double v) {
+        setScaleX(v);
+        setScaleY(v);
+    }
+    // Size of the bounds in the parent's space; setting it changes the scale.
+    double width() const;
+    double height() const;
+    void setWidth(double w);
+    void setHeight(double h);
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    double alpha() const { return alpha_; }
+    void setAlpha(double a);
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    bool mouseEnabled() const { return mouseEnabled_; }
+    void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+    const std::vector<GlowFilter>& filters() const { return filters_; }
+    void setFilters(std::vector<GlowFilter> f);
+
+    std::shared_ptr<Container> parent() const { return parent_.lock(); }
+    Stage* stage() const { return stage_; }
+    bool onStage() const { return stage_ != nullptr; }
+
+    Matrix localMatrix() const;
+    // From this object's coordinates to the stage's.
+    Matrix concatenatedMatrix() const;
+    void localToGlobal(double& px, double& py) const;
+    void globalToLocal(double& px, double& py) const;
+
+    // Bounds of what this object draws, in its own coordinates (children included).
+    virtual Rect localBounds() const { return {}; }
+    // Bounds in the coordinate space of `space` (nullptr: the stage's).
+    Rect getBounds(const DisplayObject* space = nullptr) const;
+
+    // Whether the point (own coordinates) lies on this object's own content (not children).
+    virtual bool hitsOwnContent(double lx, double ly) const { return false; }
+    // Whether the object can be the target of pointer events itself (a sprite, a text field); bitmaps can't,
+    // their press goes to the container that holds them.
+    virtual bool interactive() const { return false; }
+
+    // Drawing (by the renderer). `m` maps own coordinates to the target picture.
+    virtual void draw(RenderContext& ctx, const Matrix& m, double alpha);
+
+    // Something about this object changed the picture: mark for the next frame.
+    void invalidate();
+    bool renderDirty() const { return renderDirty_; }
+    void clearRenderDirty() { renderDirty_ = false; }
+
+    // Removes this object from its parent, if any.
+    void removeFromParent();
+
+protected:
+    friend class Container;
+    friend class Stage;
+    virtual void setStage(Stage* s);
+    std::weak_ptr<Container> parent_;
+    Stage* stage_ = nullptr;
+
+private:
+    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, alpha_ = 1;
+    bool visible_ = true, mouseEnabled_ = true, renderDirty_ = true;
+    std::string name_;
+    std::vector<GlowFilter> filters_;
+};
+
+using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
+
+// Simple vector drawing: filled rectangles.
+class Graphics {
+public:
+    struct Fill {
+        double x, y, w, h;
+        uint32_t rgb;
+        double alpha;
+    };
+    void beginFill(uint32_t rgb, double alpha = 1.0) {
+        rgb_ = rgb;
+        alpha_ = alpha;
+    }
+    void drawRect(double x, double y, double w, double h) { fills_.push_back({x, y, w, h, rgb_, alpha_}); }
+    void endFill() {}
+    void clear() { fills_.clear(); }
+    const std::vector<Fill>& fills() const { return fills_; }
+    bool empty() const { return fills_.empty(); }
+
+private:
+    uint32_t rgb_ = 0;
+    double alpha_ = 1;
+    std::vector<Fill> fills_;
+};
+
+// A display object with children in drawing order (first is bottom).
+class Container : public DisplayObject {
+public:
+    std::string className() const override { return "Container"; }
+
+    DisplayObjectPtr addChild(DisplayObjectPtr child);
+    DisplayObjectPtr addChildAt(DisplayObjectPtr child, int index);
+    DisplayObjectPtr removeChild(const DisplayObjectPtr& child);
+    DisplayObjectPtr removeChildAt(int index);
+    void removeChildren();
+    int numChildren() const { return static_cast<int>(children_.size()); }
+    DisplayObjectPtr getChildAt(int index) const;
+    int getChildIndex(const DisplayObjectPtr& child) const;
+    DisplayObjectPtr getChildByName(const std::string& name) const;
+    bool contains(const DisplayObject* o) const;
+    const std::vector<DisplayObjectPtr>& children() const { return children_; }
+    template <class T>
+    std::shared_ptr<T> child(const std::string& name) const {
+        return std::dynamic_pointer_cast<T>(getChildByName(name));
+    }
+
+    bool mouseChildren() const { return mouseChildren_; }
+    void setMouseChildren(bool v) { mouseChildren_ = v; }
+
+    Rect localBounds() const override;
+    void draw(RenderContext& ctx, const Matrix& m, double alpha) override;
+
+    // Own vector content drawn beneath the children.
+    Graphics& graphics() { return graphics_; }
+    // Call after changing graphics().
+    void graphicsChanged() { invalidate(); }
+    virtual bool isClip() const { return false; }
+
+protected:
+    void setStage(Stage* s) override;
+    virtual Rect ownBounds() const;
+    virtual void drawOwn(RenderContext& ctx, const Matrix& m, double alpha);
+
+private:
+    std::vector<DisplayObjectPtr> children_;
+    bool mouseChildren_ = true;
+    Graphics graphics_;
+};
+
+using ContainerPtr = std::shared_ptr<Container>;
+
+// A container that takes input, with vector fills.
+class Sprite : public Container {
+public:
+    std::string className() const override { return "Sprite"; }
+    bool interactive() const override { return true; }
+    bool hitsOwnContent(double lx, double ly) const override;
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+
+// Shows a picture, with or without smoothing. Untransformed bitmaps are composited at whole pixels.
+class Bitmap : public DisplayObject {
+public:
+    explicit Bitmap(std::shared_ptr<Picture> pic = nullptr, bool smoothing = false);
+    std::string className() const override { return "Bitmap"; }
+    const std::shared_ptr<Picture>& picture() const { return picture_; }
+    void setPicture(std::shared_ptr<Picture> pic);
+    bool smoothing() const { return smoothing_; }
+    void setSmoothing(bool s);
+    Rect localBounds() const override;
+    bool hitsOwnContent(double lx, double ly) const override;
+    void draw(RenderContext& ctx, const Matrix& m, double alpha) override;
+
+private:
+    std::shared_ptr<Picture> picture_;
+    bool smoothing_ = false;
+};
+
+using BitmapPtr = std::shared_ptr<Bitmap>;
+
+} // namespace platform

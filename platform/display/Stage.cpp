@@ -1,0 +1,117 @@
+#include "platform/display/Stage.h"
+
+#include <vector>
+
+namespace platform {
+
+Stage::Stage(int width, int height) : width_(width), height_(height), fullW_(width), fullH_(height) { stage_ = this; }
+
+void Stage::resize(int w, int h) {
+    width_ = w;
+    height_ = h;
+    invalidate();
+    dispatchEvent(events::RESIZE);
+}
+
+void Stage::setColor(uint32_t rgb) {
+    if (rgb == color_) return;
+    color_ = rgb;
+    invalidate();
+}
+
+Rect Stage::localBounds() const { return Rect{0, 0, double(width_), double(height_)}; }
+
+void Stage::activate() { dispatchEvent(events::ACTIVATE); }
+void Stage::deactivate() { dispatchEvent(events::DEACTIVATE); }
+
+namespace {
+
+// Finds the topmost object under the point that takes input. Returns the target (after mouseChildren and
+// mouseEnabled rules) or nullptr. `m` maps the container's coordinates to the stage's.
+DisplayObjectPtr hitIn(const std::shared_ptr<Container>& c, const Matrix& m, double sx, double sy, bool& hitSomething) {
+    const auto& kids = c->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        const DisplayObjectPtr& child = *it;
+        if (!child->visible()) continue;
+        const Matrix cm = m * child->localMatrix();
+        auto cc = std::dynamic_pointer_cast<Container>(child);
+        if (cc) {
+            bool inner = false;
+            DisplayObjectPtr t = hitIn(cc, cm, sx, sy, inner);
+            double lx = sx, ly = sy;
+            cm.inverted().apply(lx, ly);
+            const bool own = cc->hitsOwnContent(lx, ly);
+            if (!inner && !own) continue;
+            // Something of this container is under the point.
+            if (!cc->mouseChildren()) {
+                if (cc->mouseEnabled() && cc->interactive()) return cc;
+                hitSomething = true;
+                // Not a target itself and its children don't count: look further up the chain.
+                continue;
+            }
+            if (t) return t;
+            if (cc->mouseEnabled() && cc->interactive()) return cc;
+            if (inner || own) hitSomething = true;
+            continue;
+        }
+        double lx = sx, ly = sy;
+        cm.inverted().apply(lx, ly);
+        if (!child->hitsOwnContent(lx, ly)) continue;
+        if (child->interactive() && child->mouseEnabled()) return child;
+        // A bitmap (or a disabled field) is content of its container.
+        hitSomething = true;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DisplayObjectPtr Stage::hitTarget(double sx, double sy) {
+    bool any = false;
+    auto self = std::static_pointer_cast<Container>(shared_from_this());
+    DisplayObjectPtr t = hitIn(self, Matrix{}, sx, sy, any);
+    return t;
+}
+
+void Stage::dispatchMouse(const DisplayObjectPtr& target, const std::string& type, double sx, double sy) {
+    // The path is fixed before dispatch: changes made by listeners do not change who else hears it.
+    std::vector<DisplayObjectPtr> path;
+    for (DisplayObjectPtr p = target; p; p = p->parent()) path.push_back(p);
+    if (path.empty() || path.back().get() != this) path.push_back(std::static_pointer_cast<DisplayObject>(shared_from_this()));
+    MouseEvent e(type, sx, sy);
+    e.target = target ? target.get() : this;
+    for (auto& obj : path) {
+        double lx = sx, ly = sy;
+        obj->globalToLocal(lx, ly);
+        e.localX = lx;
+        e.localY = ly;
+        obj->dispatchEvent(e);
+        if (e.propagationStopped) break;
+    }
+}
+
+void Stage::pointerDown(double sx, double sy) {
+    DisplayObjectPtr t = hitTarget(sx, sy);
+    pressed_ = t ? t : std::static_pointer_cast<DisplayObject>(shared_from_this());
+    dispatchMouse(t, events::MOUSE_DOWN, sx, sy);
+}
+
+void Stage::pointerMove(double sx, double sy) {
+    DisplayObjectPtr t = hitTarget(sx, sy);
+    dispatchMouse(t, events::MOUSE_MOVE, sx, sy);
+}
+
+void Stage::pointerUp(double sx, double sy) {
+    DisplayObjectPtr t = hitTarget(sx, sy);
+    DisplayObjectPtr pressed = std::move(pressed_);
+    pressed_.reset();
+    dispatchMouse(t, events::MOUSE_UP, sx, sy);
+    if (pressed && pressed.get() != this) {
+        bool inside = false;
+        for (DisplayObjectPtr p = t; p; p = p->parent())
+            if (p == pressed) inside = true;
+        if (!inside) dispatchMouse(pressed, events::RELEASE_OUTSIDE, sx, sy);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,231 @@
+#include "platform/display/SvgGraphic.h"
+
+#include <librsvg/rsvg.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "platform/Runtime.h"
+#include "platform/raster/Picture.h"
+
+namespace platform {
+
+namespace {
+
+bool isHelperElement(const char* name) {
+    static const char* helpers[] = {"linearGradient", "radialGradient", "pattern", "filter", "clipPath", "mask",
+                                    "marker", "symbol", "defs", "style", "title", "desc", "metadata"};
+    for (const char* h : helpers)
+        if (std::strcmp(name, h) == 0) return true;
+    return false;
+}
+
+double num(const pugi::xml_node& n, const char* attr, double def = 0) {
+    const char* v = n.attribute(attr).value();
+    if (!v || !*v) return def;
+    try {
+        return std::stod(v);
+    } catch (...) {
+        return def;
+    }
+}
+
+uint32_t parseColor(const std::string& c, uint32_t def) {
+    if (c.size() == 7 && c[0] == '#') {
+        try {
+            return static_cast<uint32_t>(std::stoul(c.substr(1), nullptr, 16));
+        } catch (...) {
+        }
+    }
+    if (c.size() == 4 && c[0] == '#') {
+        try {
+            const uint32_t v = static_cast<uint32_t>(std::stoul(c.substr(1), nullptr, 16));
+            const uint32_t r = (v >> 8) & 15, g = (v >> 4) & 15, b = v & 15;
+            return (r * 17) << 16 | (g * 17) << 8 | (b * 17);
+        } catch (...) {
+        }
+    }
+    if (c == "white") return 0xFFFFFF;
+    if (c == "black") return 0x000000;
+    return def;
+}
+
+std::string toString(const pugi::xml_document& doc) {
+    std::ostringstream os;
+    doc.save(os, "", pugi::format_raw);
+    return os.str();
+}
+
+// Collects named elements outside <defs> that are not nested in another named element.
+void collect(pugi::xml_node node, std::vector<pugi::xml_node>& named, std::vector<pugi::xml_node>& texts) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (isHelperElement(c.name())) continue;
+        if (c.attribute("id")) {
+            if (std::strcmp(c.name(), "text") == 0) texts.push_back(c);
+            else named.push_back(c);
+            continue;
+        }
+        collect(c, named, texts);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) {
+    pugi::xml_document doc;
+    if (!doc.load_file(file.c_str())) return nullptr;
+    pugi::xml_node svg = doc.child("svg");
+    if (!svg) return nullptr;
+    auto g = std::shared_ptr<SvgGraphic>(new SvgGraphic());
+    g->width_ = num(svg, "width");
+    g->height_ = num(svg, "height");
+    if (g->width_ <= 0 || g->height_ <= 0) return nullptr;
+
+    std::vector<pugi::xml_node> named, texts;
+    collect(svg, named, texts);
+    for (auto& t : texts) {
+        Text tx;
+        tx.id = t.attribute("id").value();
+        tx.designText = t.text().get();
+        if (tx.designText.empty()) {
+            for (auto s = t.first_child(); s; s = s.next_sibling()) tx.designText += s.text().get();
+        }
+        tx.format.size = num(t, "font-size", 24);
+        tx.format.color = parseColor(t.attribute("fill").value(), 0xFFFFFF);
+        const std::string weight = t.attribute("font-weight").value();
+        tx.format.bold = weight == "bold" || weight == "700" || weight == "800" || weight == "900";
+        const std::string anchor = t.attribute("text-anchor").value();
+        tx.format.align = anchor == "middle" ? "center" : anchor == "end" ? "right" : "left";
+        const double fs = tx.format.size;
+        double bw = num(t, "data-width", 0), bh = num(t, "data-height", 0);
+        double bx = num(t, "data-x", NAN), by = num(t, "data-y", NAN);
+        if (bw <= 0) bw = std::max<double>(fs, fs * 0.6 * std::max<size_t>(1, tx.designText.size()));
+        if (bh <= 0) bh = fs * 1.4;
+        if (std::isnan(bx)) {
+            const double ax = num(t, "x");
+            bx = tx.format.align == "center" ? ax - bw / 2 : tx.format.align == "right" ? ax - bw : ax;
+        }
+        if (std::isnan(by)) by = num(t, "y") - fs;
+        tx.box = Rect{bx, by, bw, bh};
+        g->texts_.push_back(tx);
+    }
+    // Text fields are drawn by the app, never by the SVG renderer.
+    for (auto& t : texts) t.parent().remove_child(t);
+    g->partsXml_ = toString(doc);
+
+    std::vector<std::string> ids;
+    for (auto& n : named) ids.push_back(n.attribute("id").value());
+    for (auto& n : named) n.parent().remove_child(n);
+    g->baseXml_ = toString(doc);
+
+    for (const auto& id : ids) {
+        Part p;
+        p.id = id;
+        RsvgHandle* h = g->handleFor(id, true);
+        RsvgRectangle viewport{0, 0, g->width_, g->height_}, ink{}, logical{};
+        const std::string sel = "#" + id;
+        if (h && rsvg_handle_get_geometry_for_layer(h, sel.c_str(), &viewport, &ink, &logical, nullptr)) {
+            p.box = Rect{ink.x, ink.y, ink.width, ink.height};
+        }
+        g->parts_.push_back(p);
+    }
+    return g;
+}
+
+SvgGraphic::~SvgGraphic() {
+    for (auto& [k, h] : handles_)
+        if (h) g_object_unref(h);
+}
+
+RsvgHandle* SvgGraphic::handleFor(const std::string& id, bool antialias) const {
+    const std::string key = std::string(id.empty() ? "base" : "parts") + (antialias ? "+aa" : "-aa");
+    auto it = handles_.find(key);
+    if (it != handles_.end()) return it->second;
+    std::string xml = id.empty() ? baseXml_ : partsXml_;
+    if (!antialias) {
+        // Crisp edges: librsvg then draws shapes without anti-aliasing.
+        pugi::xml_document doc;
+        doc.load_string(xml.c_str());
+        auto root = doc.child("svg");
+        if (root.attribute("shape-rendering")) root.attribute("shape-rendering").set_value("crispEdges");
+        else root.append_attribute("shape-rendering") = "crispEdges";
+        xml = toString(doc);
+    }
+    GError* err = nullptr;
+    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(xml.data()), xml.size(), &err);
+    if (err) {
+        g_error_free(err);
+        h = nullptr;
+    }
+    handles_[key] = h;
+    return h;
+}
+
+void SvgGraphic::render(cairo_t* cr, const std::string& id, bool antialias) const {
+    RsvgHandle* h = handleFor(id, antialias);
+    if (!h) return;
+    RsvgRectangle viewport{0, 0, width_, height_};
+    GError* err = nullptr;
+    if (id.empty()) {
+        rsvg_handle_render_document(h, cr, &viewport, &err);
+    } else {
+        const std::string sel = "#" + id;
+        rsvg_handle_render_layer(h, cr, sel.c_str(), &viewport, &err);
+    }
+    if (err) g_error_free(err);
+}
+
+std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, double sy, bool antialias,
+                                              double& originX, double& originY) const {
+    auto& list = cache_[id];
+    for (auto& e : list) {
+        if (std::abs(e.sx - sx) < 1e-6 && std::abs(e.sy - sy) < 1e-6 && e.aa == antialias) {
+            originX = e.ox;
+            originY = e.oy;
+            return e.pic;
+        }
+    }
+    Rect box{0, 0, width_, height_};
+    if (!id.empty()) {
+        for (const auto& p : parts_)
+            if (p.id == id) box = p.box;
+    }
+    // Whole pixels around the art, one pixel of margin for anti-aliased edges.
+    const double x0 = std::floor(box.x * sx) - 1, y0 = std::floor(box.y * sy) - 1;
+    const int w = static_cast<int>(std::ceil(box.right() * sx) - x0) + 1;
+    const int h = static_cast<int>(std::ceil(box.bottom() * sy) - y0) + 1;
+    auto pic = std::make_shared<Picture>(std::max(1, w), std::max(1, h));
+    cairo_t* cr = cairo_create(pic->surface());
+    cairo_translate(cr, -x0, -y0);
+    cairo_scale(cr, sx, sy);
+    render(cr, id, antialias);
+    cairo_destroy(cr);
+    pic->changed();
+    originX = x0;
+    originY = y0;
+    if (list.size() > 4) list.erase(list.begin());
+    list.push_back({sx, sy, antialias, pic, x0, y0});
+    return pic;
+}
+
+std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& className) {
+    static std::map<std::string, std::vector<std::shared_ptr<SvgGraphic>>> loaded;
+    auto it = loaded.find(className);
+    if (it != loaded.end()) return it->second;
+    std::vector<std::shared_ptr<SvgGraphic>> looks;
+    if (hasRuntime() && safeJoin("", className)) {
+        const auto dir = runtime().storage().appDir() / "graphics" / className;
+        for (int i = 1;; ++i) {
+            auto g = SvgGraphic::load(dir / (std::to_string(i) + ".svg"));
+            if (!g) break;
+            looks.push_back(g);
+        }
+    }
+    loaded[className] = looks;
+    return looks;
+}
+
+} // namespace platform

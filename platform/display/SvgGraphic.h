@@ -1,0 +1,68 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/device/Device.h"
+#include "platform/display/TextField.h"
+
+typedef struct _RsvgHandle RsvgHandle;
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+class Picture;
+
+// One look of an editor graphic, read from an SVG file. pugixml reads the structure (named elements, text fields);
+// librsvg draws. The look's own art is drawn without its named elements; each named element is drawn on its own.
+class SvgGraphic {
+public:
+    struct Part {
+        std::string id;
+        Rect box; // in the graphic's coordinates
+    };
+    struct Text {
+        std::string id;
+        Rect box;
+        std::string designText;
+        TextFormat format;
+    };
+
+    // nullptr when the file is missing or not a usable SVG.
+    static std::shared_ptr<SvgGraphic> load(const std::filesystem::path& file);
+    ~SvgGraphic();
+
+    double width() const { return width_; }
+    double height() const { return height_; }
+    const std::vector<Part>& parts() const { return parts_; }
+    const std::vector<Text>& texts() const { return texts_; }
+
+    // Draws the look's own art (id = "") or one named element into `cr` at the graphic's coordinates.
+    void render(cairo_t* cr, const std::string& id, bool antialias) const;
+    // A picture of the art at the given scale, cached per scale and anti-aliasing.
+    std::shared_ptr<Picture> rendered(const std::string& id, double sx, double sy, bool antialias, double& originX,
+                                      double& originY) const;
+
+private:
+    SvgGraphic() = default;
+    RsvgHandle* handleFor(const std::string& id, bool antialias) const;
+    double width_ = 0, height_ = 0;
+    std::vector<Part> parts_;
+    std::vector<Text> texts_;
+    std::string baseXml_, partsXml_;                     // without named parts and texts / without texts
+    mutable std::map<std::string, RsvgHandle*> handles_; // key: which + aa
+    struct CacheEntry {
+        double sx, sy;
+        bool aa;
+        std::shared_ptr<Picture> pic;
+        double ox, oy;
+    };
+    mutable std::map<std::string, std::vector<CacheEntry>> cache_;
+};
+
+// Looks of an editor graphic class, loaded once per process.
+std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& className);
+
+} // namespace platform

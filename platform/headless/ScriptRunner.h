@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace platform {
+class Runtime;
+class VirtualClock;
+} // namespace platform
+
+namespace platform::headless {
+
+// Replays a headless script (one command a line, '#' starts a comment) against the running app on the virtual
+// clock. `tree` and `globals` print to `out`; everything else the run says goes to standard error.
+// Returns 0, or 2 with "line N: ..." on standard error for a script error.
+struct ScriptOptions {
+    std::filesystem::path shotsDir;
+    std::function<std::string()> globalsJson; // the app's global state as one JSON object
+};
+
+int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const ScriptOptions& opts, std::ostream& out);
+
+// Tree dump: one JSON object a line, depth first in drawing order, starting with the stage.
+void printTree(Runtime& rt, std::ostream& out);
+
+} // namespace platform::headless

@@ -1,0 +1,66 @@
+#include "platform/loop/Loop.h"
+
+namespace platform {
+
+void Loop::post(std::function<void()> fn) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        posted_.push_back(std::move(fn));
+    }
+    cv_.notify_all();
+}
+
+void Loop::endWork() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        inFlight_.fetch_sub(1);
+    }
+    cv_.notify_all();
+}
+
+int Loop::runPosted() {
+    int n = 0;
+    for (;;) {
+        std::function<void()> fn;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (posted_.empty()) break;
+            fn = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        scheduler_.setNow(clock_.uptime());
+        fn();
+        ++n;
+    }
+    return n;
+}
+
+void Loop::settle(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        runPosted();
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (inFlight_.load() == 0 && posted_.empty()) return;
+        if (!cv_.wait_until(lock, deadline, [this] { return !posted_.empty() || inFlight_.load() == 0; })) {
+            lock.unlock();
+            runPosted();
+            return;
+        }
+    }
+}
+
+void Loop::waitForPost(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait_for(lock, limit, [this] { return !posted_.empty(); });
+}
+
+Connection Loop::onFrame(std::function<void()> fn) {
+    return frames_.addEventListener("frame", [fn = std::move(fn)](Event&) { fn(); });
+}
+
+void Loop::runFrameHandlers() {
+    Event e("frame");
+    frames_.dispatchEvent(e);
+}
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/display/EventDispatcher.h"
+#include "platform/loop/Clock.h"
+#include "platform/loop/Scheduler.h"
+
+namespace platform {
+
+// The app's one thread of work: completions posted by workers, due timers in time order, then (from the backend)
+// input and one display frame. Workers never touch app state; they post().
+class Loop {
+public:
+    explicit Loop(Clock& clock) : clock_(clock) {}
+
+    Clock& clock() { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    TimerHandle delay(int64_t ms, std::function<void()> fn) {
+        scheduler_.setNow(clock_.uptime());
+        return scheduler_.delay(ms, std::move(fn));
+    }
+    TimerHandle every(int64_t ms, std::function<void()> fn) {
+        scheduler_.setNow(clock_.uptime());
+        return scheduler_.every(ms, std::move(fn));
+    }
+
+    // Any thread: queues a task for the loop thread.
+    void post(std::function<void()> fn);
+    // Runs every posted task (also those posted while running). Returns how many ran.
+    int runPosted();
+    // Runs due timers for the clock's current time.
+    void runTimers() { scheduler_.runDue(clock_.uptime()); }
+
+    // Work in flight on other threads (transfers, decodes, deletions) that will post a completion. Headless runs
+    // wait, within a bounded real time, for this to reach zero before the virtual clock moves.
+    void beginWork() { inFlight_.fetch_add(1); }
+    void endWork();
+    int inFlight() const { return inFlight_.load(); }
+    // Waits until nothing is in flight and no task is posted, or the real time runs out; runs posted tasks.
+    void settle(std::chrono::milliseconds limit);
+    // Blocks until a task is posted or the time runs out (the desktop loop's idle wait).
+    void waitForPost(std::chrono::milliseconds limit);
+
+    // Display frames: handlers run once per frame, in subscription order.
+    Connection onFrame(std::function<void()> fn);
+    void runFrameHandlers();
+
+private:
+    Clock& clock_;
+    Scheduler scheduler_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> posted_;
+    std::atomic<int> inFlight_{0};
+    EventDispatcher frames_;
+};
+
+} // namespace platform

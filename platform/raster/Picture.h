@@ -1,0 +1,62 @@
+#pragma once
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace platform {
+
+// An ARGB32 picture. Pixels are stored premultiplied, as cairo and pixman keep them; getPixel32 returns the
+// unmultiplied value 0xAARRGGBB. The version counter rises with every change, so whatever shows the picture knows
+// when to redraw.
+class Picture {
+public:
+    // A picture filled with `argb` (unmultiplied 0xAARRGGBB).
+    Picture(int width, int height, uint32_t argb = 0x00000000);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    static std::shared_ptr<Picture> create(int width, int height, uint32_t argb = 0x00000000);
+    // Decodes PNG bytes; absent when they are not a decodable PNG.
+    static std::shared_ptr<Picture> decodePng(std::span<const uint8_t> bytes);
+    std::shared_ptr<Picture> clone() const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int stride() const { return stride_; }              // in bytes
+    uint32_t* data() { return data_; }                  // premultiplied
+    const uint32_t* data() const { return data_; }
+    cairo_surface_t* surface() const { return surface_; }
+    uint64_t version() const { return version_; }
+    // Call after writing pixels directly or drawing through surface().
+    void changed();
+
+    uint32_t getPixel32(int x, int y) const;            // unmultiplied; 0 outside
+    void setPixel32(int x, int y, uint32_t argb);
+    void fill(uint32_t argb);
+    void fillRect(int x, int y, int w, int h, uint32_t argb);
+    void copyFrom(const Picture& other);                // same size: copies every pixel
+
+    // Every pixel connected (4-neighbours) to (x, y) with exactly the seed's stored 32-bit value becomes `argb`.
+    // A seed outside the picture changes nothing. Returns the number of pixels changed.
+    int64_t floodFill(int x, int y, uint32_t argb);
+
+    bool writePng(const std::string& path) const;
+
+    static uint32_t premultiply(uint32_t argb);
+    static uint32_t unpremultiply(uint32_t premul);
+
+private:
+    int width_, height_, stride_;
+    uint32_t* data_;
+    cairo_surface_t* surface_;
+    uint64_t version_ = 1;
+};
+
+using PicturePtr = std::shared_ptr<Picture>;
+
+} // namespace platform

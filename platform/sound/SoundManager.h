@@ -1,0 +1,48 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Named groups of named tracks. Completion callbacks run on the loop thread.
+class SoundManager {
+public:
+    virtual ~SoundManager() = default;
+    // Registers a track of a group from a file; false when the file cannot be used.
+    virtual bool addTrack(const std::string& group, const std::string& track, const std::filesystem::path& file) = 0;
+    // Starts a track from its beginning; `onComplete` runs once when it has played to its end.
+    virtual void play(const std::string& group, const std::string& track, std::function<void()> onComplete) = 0;
+    virtual void pauseGroup(const std::string& group) = 0;
+    virtual void resumeGroup(const std::string& group) = 0;
+    virtual bool isPlaying(const std::string& group) const = 0;
+};
+
+// Headless: records what it was asked and lets a test or script finish the playing track.
+class RecordingSoundManager : public SoundManager {
+public:
+    struct Call {
+        std::string what, group, track;
+    };
+    bool addTrack(const std::string& group, const std::string& track, const std::filesystem::path& file) override;
+    void play(const std::string& group, const std::string& track, std::function<void()> onComplete) override;
+    void pauseGroup(const std::string& group) override;
+    void resumeGroup(const std::string& group) override;
+    bool isPlaying(const std::string& group) const override;
+
+    // Ends the track that plays in `group` (runs its completion).
+    bool completeCurrent(const std::string& group);
+    const std::vector<Call>& calls() const { return calls_; }
+
+private:
+    struct Playing {
+        std::string group, track;
+        std::function<void()> done;
+        bool paused = false;
+    };
+    std::vector<Call> calls_;
+    std::vector<Playing> playing_;
+};
+
+} // namespace platform
