@@ -33,6 +33,8 @@ inline constexpr const char* RELEASE_OUTSIDE = "releaseOutside";
 inline constexpr const char* ACTIVATE = "activate";
 inline constexpr const char* DEACTIVATE = "deactivate";
 inline constexpr const char* RESIZE = "resize";
+// The runtime's network-change notification, sent on the stage.
+inline constexpr const char* NETWORK_CHANGE = "networkChange";
 } // namespace events
 
 } // namespace platform

@@ -111,7 +111,7 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             std::string v;
             if (!(in >> v) || (v != "on" && v != "off")) return fail("network needs on or off");
             rt.web().setNetworkAvailable(v == "on");
-            rt.stage()->dispatchEvent("networkChange");
+            rt.stage()->dispatchEvent(events::NETWORK_CHANGE);
             advanceVirtual(rt, clock, nextFrame, 0);
         } else {
             return fail("unknown command " + cmd);

@@ -1,0 +1,5 @@
+#include "ads/ClassAffSwitcher.h"
+
+ClassAffSwitcher::ClassAffSwitcher() { setName("Interstitial"); }
+
+void ClassAffSwitcher::ShowAffiliate() { ++Requests; }

@@ -1,0 +1,40 @@
+// glimmer: the app, in a window or headless with a script.
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+
+#include "app/AppOptions.h"
+#include "app/AppSession.h"
+#include "platform/headless/ScriptRunner.h"
+#include "platform/sdl/DesktopRunner.h"
+#include "startup/Entry.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"glimmer"};
+    AppOptions opts;
+    opts.addTo(cli);
+    CLI11_PARSE(cli, argc, argv);
+    if (auto err = opts.validate(); !err.empty()) {
+        std::cerr << "glimmer: " << err << "\n";
+        return 2;
+    }
+    if (!opts.headless && !platform::sdl::displayAvailable()) {
+        std::cerr << "glimmer: no display found. Run it on a desktop, or headless:\n"
+                     "  glimmer --headless --script FILE [--shots DIR]\n";
+        return 1;
+    }
+    AppSession session(opts);
+    session.start();
+    if (!opts.headless) return platform::sdl::runDesktop(session.runtime());
+
+    std::ifstream script(opts.script);
+    if (!script) {
+        std::cerr << "glimmer: cannot read " << opts.script << "\n";
+        return 2;
+    }
+    platform::headless::ScriptOptions so;
+    so.shotsDir = opts.shots;
+    so.globalsJson = [] { return GlobalsJson(); };
+    return platform::headless::runScript(session.runtime(), *session.virtualClock(), script, so, std::cout);
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "platform/display/DisplayObject.h"
+#include "platform/loop/Scheduler.h"
+
+// Stand-in with the real component's contract: a full-screen veil that takes all input; the child named
+// "Close" closes it (CLOSE_COLORINGBOOK).
+class ClassColoringBookForm : public platform::Sprite {
+public:
+    ClassColoringBookForm();
+    std::string className() const override { return "ClassColoringBookForm"; }
+    void Destroy();
+
+private:
+    void build();
+    void close();
+    platform::Connections connections_;
+    bool closed_ = false;
+};

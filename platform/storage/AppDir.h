@@ -1,0 +1,10 @@
+#pragma once
+#include <filesystem>
+
+namespace platform {
+
+// The application directory (assets, graphics, fonts, seed promotion folder): GLIMMER_APP_DIR when set, else
+// "appdir" beside the executable (the build tree), else ../share/glimmer from the executable (installed).
+std::filesystem::path findAppDir();
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#include "rating/ClassRatingForm.h"
+
+#include "platform/Runtime.h"
+#include "platform/display/Stage.h"
+#include "startup/CustomEvent.h"
+#include "startup/GlobalVarContainer.h"
+
+ClassRatingForm::ClassRatingForm() { build(); }
+
+void ClassRatingForm::build() {
+    setName("ClassRatingForm");
+    connections_ += addEventListener(platform::events::ADDED_TO_STAGE, [this](platform::Event&) {
+        auto& stage = *platform::runtime().stage();
+        graphics().clear();
+        graphics().beginFill(0x000000, 0.6);
+        graphics().drawRect(0, 0, stage.stageWidth(), stage.stageHeight());
+        graphicsChanged();
+        auto closeButton = std::make_shared<platform::Sprite>();
+        closeButton->setName("Close");
+        const double b = GlobalVarContainer::ButtonSize > 0 ? GlobalVarContainer::ButtonSize : 120;
+        closeButton->graphics().beginFill(0xFF5A7A, 1);
+        closeButton->graphics().drawRect(0, 0, b, b);
+        closeButton->setPosition(stage.stageWidth() - 1.3 * b, 0.3 * b + GlobalVarContainer::StartYOfGame);
+        addChild(closeButton);
+        connections_ += closeButton->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event&) { close(); });
+    });
+}
+
+void ClassRatingForm::close() {
+    if (closed_) return;
+    closed_ = true;
+    setVisible(false);
+    SendOnStage(CustomEvent::CLOSE_RATING);
+}
+
+void ClassRatingForm::Destroy() {
+    connections_.clear();
+    GlobalVarContainer::CleanDisplayObject(std::static_pointer_cast<platform::Container>(shared_from_this()));
+}

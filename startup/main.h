@@ -1,0 +1,113 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/display/Clip.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/loop/Scheduler.h"
+
+class ClassGeneral;
+class ClassLanguageChoose;
+class ClassRatingForm;
+class ClassColoringBookForm;
+class ClassPromotionForm;
+class ClassBannerSwitcher;
+class ClassAffSwitcher;
+class ClassDownloader;
+class ClassAssetsLoader;
+class GlowCanvas;
+class ColoringPages;
+struct CustomEvent;
+
+namespace startup {
+
+// The application shell: owns the run. Sizes the stage, opens the language chooser, builds the screen (layers
+// and menu), starts the downloaders and ad holders on fixed delays, opens and closes the forms on application
+// events, keeps the banner hidden while a form is open, decides when a promotion or interstitial is shown, and
+// pauses and resumes music, brush animation and downloads on focus changes.
+class main : public platform::Sprite {
+public:
+    main();
+    ~main() override;
+    std::string className() const override { return "main"; }
+
+    // Start-up steps.
+    void InitStage();
+    void ContinueStageInit();
+    void LoadLevel();
+    void startGame();
+    void CreateMenu();
+
+    // Forms.
+    void EventOpenLanguageForm();
+    void EventCloseLanguageForm();
+    void EventOpenColoringBookForm();
+    void EventCloseColoringBookForm();
+    void EventOpenPromotionForm();
+    void EventClosePromotionForm();
+    void EventOpenRatingForm();
+    void EventCloseRatingForm();
+    void EventHideBanner();
+    void EventShowBanner();
+    void EventCloseAff();
+    void EventLoadedAssets();
+    void CheckToEnableBanner();
+    void CheckToShowAff();
+    void handleActivate();
+    void handleDeactivate();
+
+    // Delayed starts.
+    void StartDownloader();
+    void StartDownloaderAffBanner();
+    void StartDownloaderAff();
+    void InitBanner();
+    void InitInterstitial();
+
+    void ButColoringPage_MouseDown();
+
+    // Shell state (public: the headless tree, tests and the drawing components read it).
+    std::shared_ptr<ClassGeneral> General;
+    std::shared_ptr<ClassLanguageChoose> LanguageForm;
+    std::shared_ptr<ClassRatingForm> RatingForm;
+    std::shared_ptr<ClassColoringBookForm> ColoringBookForm;
+    std::shared_ptr<ClassPromotionForm> PromotionForm;
+    std::shared_ptr<ClassBannerSwitcher> Banner;
+    std::shared_ptr<ClassAffSwitcher> Interstital;
+    std::shared_ptr<ClassAssetsLoader> AssetsLoader;
+    std::vector<std::shared_ptr<ClassDownloader>> Downloaders;
+    bool AddedMusic = false;
+    bool HadFirstColoringPage = false;
+    bool HadFirstNewPage = false;
+    double PartInch = 0;
+
+    // Layers and menu.
+    platform::ClipPtr BackgroundBlack;
+    platform::ContainerPtr MainHolder;
+    platform::SpritePtr MainPlay;
+    platform::ClipPtr InnerBackGround;
+    platform::SpritePtr InnerColoring;
+    platform::SpritePtr InnerColoringTemplate;
+    platform::SpritePtr Inner;
+    platform::SpritePtr BannerCover;
+    platform::ClipPtr ButColors, ButColorsChange, ButColoringPage, music;
+    std::vector<platform::ClipPtr> EffectIcons;
+
+    std::unique_ptr<GlowCanvas> Canvas;
+    std::unique_ptr<ColoringPages> Coloring;
+
+    // The single instance of the run (nullptr before it exists); tests reach the shell through it.
+    static main* Current;
+
+private:
+    void onAddedToStage();
+    void onFirstResize();
+    void startConsentFlow();
+    template <class T>
+    void closeForm(std::shared_ptr<T>& field);
+    platform::Connections connections_;
+    platform::ScopedConnection resizeConnection_;
+    platform::TimerHandle downloaderTimer_, bannerTimer_, interstitialTimer_, affBannerTimer_, affTimer_;
+    bool started_ = false;
+};
+
+} // namespace startup
