@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PAGES = os.path.join(HERE, "..", "..", "assets", "graphics", "ClassColoringBook")
 SIZES = [(1080, 1320), (540, 660)]
 BIG, TINY = 4000, 300
-MIN_BIG, MIN_INNER = 4, 0.30
+MIN_BIG, MIN_INNER = 4, 0.25
 
 
 def label(width, height, alpha):

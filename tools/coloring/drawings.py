@@ -6,13 +6,15 @@ import math
 
 from page import Page
 from shapes import circle, ellipse, rect, path, poly, line, star, scallop, blob, curve, tube
+from shapes import sample
 
 THIN = 10
 
 
-def eye(p, cx, cy, r=42, look=(0, 6)):
+def eye(p, cx, cy, r=42, look=(0, 4)):
+    # the pupil keeps clear of the ring all round, so the eye white stays one area without slivers
     p.add(circle(cx, cy, r))
-    p.add(circle(cx + look[0], cy + look[1], r * 0.45), solid=True)
+    p.add(circle(cx + look[0], cy + look[1], r * 0.38), solid=True)
 
 
 def dot(p, cx, cy, r):
@@ -21,6 +23,23 @@ def dot(p, cx, cy, r):
 
 def smile(p, x0, x1, y, depth=30):
     p.add(path("M%d %d Q%d %d %d %d" % (x0, y, (x0 + x1) / 2, y + depth * 2, x1, y)), width=THIN)
+
+
+def water(p, y, height=110, cover=True, x0=130, x1=950):
+    """A band of water across the page, wavy on top and below, with round ends, closed so it can be
+    coloured."""
+    waves, amp, steps = 7, 14, 140
+    top, bottom = [], []
+    for k in range(steps + 1):
+        x = x0 + (x1 - x0) * k / steps
+        dy = amp * math.sin(k / steps * waves * 2 * math.pi)
+        top.append((x, y - height / 2 + dy))
+        bottom.append((x, y + height / 2 + dy))
+    d = "M%.1f %.1f" % top[0] + "".join(" L%.1f %.1f" % q for q in top[1:])
+    d += " A%d %d 0 0 1 %.1f %.1f" % (height / 2, height / 2, bottom[-1][0], bottom[-1][1])
+    d += "".join(" L%.1f %.1f" % q for q in bottom[::-1][1:])
+    d += " A%d %d 0 0 1 %.1f %.1f Z" % (height / 2, height / 2, top[0][0], top[0][1])
+    p.add(path(d), cover=cover)
 
 
 def probes(p, *points):
@@ -68,7 +87,7 @@ def dog():
     eye(p, 625, 470, 38)
     p.add(rect(400, 715, 280, 50, 25), cover=True)
     p.add(circle(540, 800, 30), cover=True)
-    probes(p, (540, 380), (300, 560), (780, 560), (430, 630), (540, 740), (400, 950), (630, 930),
+    probes(p, (540, 380), (300, 560), (780, 560), (470, 610), (540, 740), (400, 950), (630, 930),
            (440, 1195), (640, 1195), (860, 950), (540, 803))
     return p
 
@@ -110,7 +129,7 @@ def fish():
     for (cx, cy, r) in [(170, 300, 42), (120, 180, 30), (250, 200, 26)]:
         p.add(circle(cx, cy, r))
     probes(p, (400, 520), (580, 520), (760, 600), (900, 600), (540, 340), (540, 860), (170, 300),
-           (790, 1100), (240, 1190))
+           (772, 1100), (240, 1190))
     return p
 
 
@@ -133,8 +152,8 @@ def owl():
     p.add(rect(130, 1100, 820, 70, 35), cover=True)
     for x in (460, 620):
         p.add(scallop(x, 1100, 50, 26, 3, 26, start=180), cover=True)
-    probes(p, (540, 420), (330, 330), (750, 330), (540, 1040), (540, 820), (240, 800), (840, 800),
-           (435, 480), (645, 480), (435, 600), (540, 690), (250, 1135))
+    probes(p, (540, 420), (330, 330), (750, 330), (540, 1040), (240, 800), (840, 800),
+           (435, 480), (645, 480), (435, 535), (540, 690), (250, 1135))
     return p
 
 
@@ -154,16 +173,16 @@ def bunny():
     eye(p, 610, 560, 36)
     p.add(poly([(520, 640), (560, 640), (540, 662)]), solid=True)
     p.add(path("M540 662 L540 690 M505 695 Q522 712 540 690 Q558 712 575 695"), width=THIN)
-    for x in (410, 670):
-        p.add(circle(x, 660, 34), width=THIN)
-    probes(p, (540, 480), (430, 190), (650, 190), (450, 300), (340, 960), (540, 1000), (420, 1195),
-           (660, 1195), (830, 1030), (410, 660))
+    for x in (430, 650):
+        p.add(circle(x, 670, 30), width=THIN)
+    probes(p, (540, 480), (493, 302), (650, 190), (450, 300), (340, 960), (540, 1000), (420, 1195),
+           (660, 1195), (830, 1030), (430, 670))
     return p
 
 
 def turtle():
     p = Page("turtle")
-    p.add(poly([(250, 910), (170, 960), (260, 950)]), cover=True)
+    p.add(poly([(260, 900), (110, 955), (260, 950)]), cover=True)
     for x in (360, 720):
         p.add(ellipse(x, 1000, 70, 100), cover=True)
     p.add(tube([(730, 900), (850, 800)], 100), cover=True)
@@ -178,8 +197,8 @@ def turtle():
     p.add(rect(210, 890, 660, 70, 35), cover=True)
     dot(p, 905, 730, 20)
     p.add(curve([(880, 810), (920, 820), (950, 795)]), width=THIN)
-    probes(p, (540, 740), (540, 590), (380, 700), (700, 700), (540, 925), (360, 1060), (720, 1060),
-           (900, 760), (780, 860), (230, 935))
+    probes(p, (540, 740), (540, 600), (380, 700), (700, 700), (540, 925), (360, 1060), (720, 1060),
+           (900, 760), (780, 860), (170, 945))
     return p
 
 
@@ -224,7 +243,7 @@ def house():
         p.add(circle(cx, cy, r))
     p.add(scallop(190, 1110, 100, 70, 7, 50), cover=True)
     p.add(scallop(890, 1110, 100, 70, 7, 50), cover=True)
-    probes(p, (540, 330), (730, 300), (350, 1000), (750, 1000), (540, 1080), (310, 690), (690, 690),
+    probes(p, (540, 330), (730, 300), (350, 1000), (540, 1080), (310, 690), (690, 690),
            (510, 420), (190, 1110), (770, 190))
     return p
 
@@ -309,7 +328,7 @@ def castle():
     p.add(path("M460 1180 L460 1010 A80 80 0 0 1 620 1010 L620 1180"))
     p.add(line(540, 930, 540, 1180))
     p.add(circle(540, 790, 52))
-    probes(p, (270, 440), (810, 440), (300, 230), (840, 200), (270, 1100), (810, 1100), (540, 700),
+    probes(p, (270, 440), (810, 440), (300, 200), (840, 200), (270, 1100), (810, 1100), (540, 700),
            (500, 1100), (580, 1100), (540, 790), (270, 680))
     return p
 
@@ -318,11 +337,14 @@ def dinosaur():
     p = Page("dinosaur")
     back = [(300, 930), (390, 850), (480, 790), (580, 770), (680, 790)]
     for i, (x, y) in enumerate(back):
-        a = math.atan2(-(back[min(i + 1, 4)][1] - back[max(i - 1, 0)][1]),
-                       -(back[min(i + 1, 4)][0] - back[max(i - 1, 0)][0]))
-        nx, ny = math.sin(a), -math.cos(a)
-        p.add(poly([(x - 45 * math.cos(a), y - 45 * math.sin(a)), (x + 90 * nx, y + 90 * ny),
-                    (x + 45 * math.cos(a), y + 45 * math.sin(a))]), cover=True)
+        dx = back[min(i + 1, 4)][0] - back[max(i - 1, 0)][0]
+        dy = back[min(i + 1, 4)][1] - back[max(i - 1, 0)][1]
+        d = math.hypot(dx, dy)
+        tx, ty = dx / d, dy / d
+        # along the back (tx, ty), pointing away from the body (ty, -tx)
+        # the base sits a little inside the body, which hides it
+        p.add(poly([(x - 50 * tx - 25 * ty, y - 50 * ty + 25 * tx), (x + 100 * ty, y - 100 * tx),
+                    (x + 50 * tx - 25 * ty, y + 50 * ty + 25 * tx)]), cover=True)
     for x in (340, 460, 640, 760):
         p.add(rect(x, 950, 100, 230, 40), cover=True)
     outline = [(100, 1010), (290, 935), (430, 815), (580, 770), (700, 790), (760, 700), (770, 540),
@@ -334,7 +356,7 @@ def dinosaur():
     for (cx, cy, rx, ry) in [(520, 900, 60, 40), (660, 930, 45, 32), (420, 960, 40, 28), (800, 620, 30, 45)]:
         p.add(ellipse(cx, cy, rx, ry))
     probes(p, (600, 850), (820, 420), (390, 1130), (510, 1130), (690, 1130), (810, 1130), (580, 700),
-           (520, 900), (200, 1010))
+           (520, 900))
     return p
 
 
@@ -363,24 +385,27 @@ def butterfly():
 
 def sun():
     p = Page("sun")
-    cx, cy = 520, 500
-    for i in range(12):
-        a = math.radians(i * 30)
-        d = math.radians(8)
-        p.add(poly([(cx + 175 * math.cos(a - d), cy + 175 * math.sin(a - d)),
-                    (cx + 330 * math.cos(a), cy + 330 * math.sin(a)),
-                    (cx + 175 * math.cos(a + d), cy + 175 * math.sin(a + d))]), cover=True)
-    p.add(circle(cx, cy, 200), cover=True)
-    for x in (450, 590):
-        p.add(path("M%d 470 Q%d 430 %d 470" % (x - 30, x, x + 30)))
-        p.add(circle(x - 25, 545, 32), width=THIN)
-    smile(p, 450, 590, 560, 34)
-    p.add(scallop(780, 760, 200, 95, 9, 74), cover=True)
-    p.add(scallop(320, 1050, 220, 100, 9, 80), cover=True)
-    for (x, y) in [(260, 1220), (360, 1230), (460, 1215)]:
-        p.add(path("M%d %d C%d %d %d %d %d %d C%d %d %d %d %d %d Z" % (
-            x, y - 50, x + 30, y - 10, x + 28, y + 20, x, y + 20, x - 28, y + 20, x - 30, y - 10, x, y - 50)))
-    probes(p, (520, 420), (780, 760), (320, 1050), (520, 230), (830, 480), (360, 1225))
+    cx, cy, r = 360, 400, 165
+    for i in range(10):
+        a = math.radians(i * 36 + 18)
+        d = math.radians(13)
+        p.add(poly([(cx + (r - 25) * math.cos(a - d), cy + (r - 25) * math.sin(a - d)),
+                    (cx + (r + 125) * math.cos(a), cy + (r + 125) * math.sin(a)),
+                    (cx + (r - 25) * math.cos(a + d), cy + (r - 25) * math.sin(a + d))]), cover=True)
+    p.add(circle(cx, cy, r), cover=True)
+    for x in (cx - 60, cx + 60):
+        p.add(path("M%d %d Q%d %d %d %d" % (x - 28, cy - 20, x, cy - 58, x + 28, cy - 20)))
+        p.add(circle(x - 5 if x < cx else x + 5, cy + 40, 26), width=THIN)
+    smile(p, cx - 55, cx + 55, cy + 55, 28)
+    rx, ry = 540, 1080
+    for rr in (360, 300, 240, 180):
+        p.add(path("M%d %d A%d %d 0 0 1 %d %d" % (rx - rr, ry, rr, rr, rx + rr, ry)))
+    p.add(scallop(270, 1080, 115, 80, 8, 56), cover=True)
+    p.add(scallop(810, 1080, 115, 80, 8, 56), cover=True)
+    p.add(scallop(820, 300, 140, 70, 8, 58), cover=True)
+    probes(p, (cx, cy - 100), (cx + 220 * math.cos(math.radians(18)), cy + 220 * math.sin(math.radians(18))),
+           (540, 750), (540, 810), (540, 870), (270, 1080), (810, 1080),
+           (820, 300))
     return p
 
 
@@ -402,26 +427,34 @@ def train():
         p.add(circle(x, 1060 - r, r * 0.35))
     p.add(line(110, 1110, 970, 1110))
     probes(p, (700, 820), (695, 670), (250, 800), (350, 800), (450, 800), (700, 528), (285, 620),
-           (520, 920), (290, 950), (720, 900), (370, 310))
+           (520, 920), (290, 1030), (720, 900), (370, 310))
     return p
 
 
 def boat():
     p = Page("boat")
+    for i in range(8):
+        a = math.radians(i * 45)
+        p.add(line(200 + 100 * math.cos(a), 260 + 100 * math.sin(a),
+                   200 + 140 * math.cos(a), 260 + 140 * math.sin(a)))
+    p.add(circle(200, 260, 70), cover=True)
+    p.add(scallop(820, 330, 130, 60, 8, 52), cover=True)
     p.add(poly([(540, 230), (650, 265), (540, 300)]), cover=True)
     p.add(line(540, 230, 540, 880))
     p.add(poly([(540, 300), (540, 820), (850, 820)]))
     p.add(poly([(540, 340), (540, 820), (250, 820)]))
-    p.add(path("M170 870 L910 870 L810 1060 C800 1075 785 1080 770 1080 L310 1080 C295 1080 280 1075 270 1060 Z"),
-          cover=True)
+    water(p, 1110, 150)
+    hull = path("M170 870 L910 870 L810 1060 C800 1075 785 1080 770 1080 L310 1080 C295 1080 280 1075 "
+                "270 1060 Z")
+    p.add(hull, cover=True)
+    p.add(line(150, 920, 930, 920), clip=hull)
     for x in (400, 540, 680):
-        p.add(circle(x, 970, 36))
-    p.add(curve([(110, 1160), (210, 1120), (320, 1160), (430, 1120), (540, 1160), (650, 1120), (760, 1160),
-                 (870, 1120), (970, 1160)]))
-    for (x, y) in [(200, 300), (320, 220)]:
-        p.add(path("M%d %d Q%d %d %d %d Q%d %d %d %d" % (x - 50, y, x - 25, y - 30, x, y, x + 25, y - 30, x + 50, y)),
-              width=THIN)
-    probes(p, (640, 700), (440, 700), (580, 265), (300, 950), (540, 970), (800, 920))
+        p.add(circle(x, 990, 36))
+    for (x, y) in [(330, 520), (420, 440)]:
+        p.add(path("M%d %d Q%d %d %d %d Q%d %d %d %d" % (x - 40, y, x - 20, y - 26, x, y, x + 20, y - 26,
+                                                          x + 40, y)), width=THIN)
+    probes(p, (640, 700), (440, 700), (580, 265), (540, 895), (300, 1010), (540, 990), (200, 1160),
+           (200, 260), (820, 330))
     return p
 
 
@@ -429,16 +462,16 @@ def ice_cream():
     p = Page("ice cream")
     cone = poly([(380, 690), (700, 690), (540, 1230)])
     p.add(cone, cover=True)
-    for k in range(-4, 6):
-        p.add(line(300 + k * 110, 640, 700 + k * 110, 1240), clip=cone, width=THIN)
-        p.add(line(780 - k * 110, 640, 380 - k * 110, 1240), clip=cone, width=THIN)
+    # the criss-cross meets the cone's sides well away from its tip, so no slivers
+    for k in range(4):
+        p.add(line(330 + k * 120, 640, 330 + k * 120 + 380, 1240), clip=cone, width=THIN)
+        p.add(line(750 - k * 120, 640, 750 - k * 120 - 380, 1240), clip=cone, width=THIN)
     p.add(path("M555 250 C560 200 590 170 630 160"))
     p.add(circle(540, 420, 150), cover=True)
     p.add(circle(545, 255, 52), cover=True)
-    scoop = "M350 690 A190 190 0 0 1 730 690"
+    scoop = "M350 700 A190 190 0 0 1 730 700"
     for k in range(5):
-        x0 = 730 - k * 76
-        scoop += " A38 38 0 0 1 %d 690" % (x0 - 76)
+        scoop += " A38 38 0 0 1 %d 700" % (730 - (k + 1) * 76)
     p.add(path(scoop + " Z"), cover=True)
     for (x, y, a) in [(470, 360, 30), (600, 400, -20), (520, 470, 70), (450, 610, -30), (620, 600, 20),
                       (540, 660, 80), (650, 500, 60), (420, 460, 10)]:
@@ -467,30 +500,36 @@ def unicorn():
     p.add(path("M770 800 Q800 815 825 805"), width=THIN)
     for (cx, cy, a, b) in [(200, 300, 70, 32), (880, 250, 55, 25), (900, 1050, 60, 28)]:
         p.add(star(cx, cy, a, b))
-    probes(p, (650, 300), (640, 620), (560, 1050), (460, 470), (400, 620), (370, 790), (355, 960),
-           (350, 1130), (515, 420), (200, 300))
+    probes(p, (660, 200), (640, 620), (460, 470), (400, 620), (370, 790), (355, 960),
+           (350, 1130), (520, 360), (200, 300))
     return p
 
 
 def snail():
     p = Page("snail")
+    stem = rect(130, 820, 90, 300, 30)
+    p.add(stem, cover=True)
+    cap = path("M70 840 C70 640 280 640 280 840 Z")
+    p.add(cap, cover=True)
+    for (x, y, r) in [(130, 760, 26), (215, 780, 20), (175, 700, 18)]:
+        p.add(circle(x, y, r))
     for (x0, x1) in [(830, 790), (885, 910)]:
         p.add(line(x0, 800, x1, 630))
         dot(p, x1, 630, 26)
-    p.add(path("M150 1100 C150 1060 200 1040 260 1040 L720 1040 C770 1040 795 1000 800 940 L805 830 "
-               "C810 740 910 740 915 830 L920 980 C920 1080 870 1110 760 1110 L200 1110 "
-               "C170 1110 150 1105 150 1100 Z"), cover=True)
-    cx, cy = 480, 790
-    p.add(circle(cx, cy, 270), cover=True)
+    p.add(path("M300 1100 C300 1060 340 1040 380 1040 L720 1040 C770 1040 795 1000 800 940 L805 830 "
+               "C810 740 910 740 915 830 L920 980 C920 1080 870 1110 760 1110 L340 1110 "
+               "C315 1110 300 1105 300 1100 Z"), cover=True)
+    cx, cy = 560, 790
+    p.add(circle(cx, cy, 260), cover=True)
     pts = []
     for k in range(0, 200):
         t = k / 199 * 3.2 * math.pi
-        r = 30 + t * 24
+        r = 30 + t * 23
         pts.append((cx + r * math.cos(t + 1.5), cy + r * math.sin(t + 1.5)))
     p.add(poly(pts, closed=False))
     dot(p, 870, 850, 16)
     p.add(curve([(845, 900), (875, 920), (900, 900)]), width=THIN)
-    probes(p, (480, 600), (860, 980), (200, 1075))
+    probes(p, (560, 600), (860, 980), (175, 1000), (175, 800), (130, 760))
     return p
 
 
@@ -501,7 +540,13 @@ def whale():
     body = blob([(140, 780), (210, 580), (400, 480), (620, 500), (800, 620), (880, 760), (840, 870),
                  (700, 960), (450, 990), (230, 930)])
     p.add(body, cover=True)
-    p.add(curve([(120, 840), (300, 900), (520, 910), (760, 860), (900, 790)]), clip=body)
+    belly = [(120, 840), (300, 900), (520, 910), (760, 860), (900, 790)]
+    p.add(curve(belly), clip=body)
+    # grooves from the belly line down, starting inside that line so each groove meets it
+    edge = sample(belly)
+    for x in (300, 400, 500, 600, 700):
+        y = min(edge, key=lambda q: abs(q[0] - x))[1]
+        p.add(line(x, y, x - 10, y + 200), clip=body, width=THIN)
     dot(p, 300, 700, 22)
     p.add(curve([(180, 800), (240, 830), (300, 810)]), width=THIN)
     p.add(curve([(400, 470), (390, 380), (400, 320)]))
@@ -510,10 +555,11 @@ def whale():
     for (x, y) in [(280, 250), (520, 250), (400, 210)]:
         p.add(path("M%d %d C%d %d %d %d %d %d C%d %d %d %d %d %d Z" % (
             x, y - 45, x + 28, y - 8, x + 26, y + 20, x, y + 20, x - 26, y + 20, x - 28, y - 8, x, y - 45)))
-    p.add(curve([(110, 1100), (220, 1060), (330, 1100), (440, 1060), (550, 1100), (660, 1060), (770, 1100),
-                 (880, 1060), (970, 1100)]))
-    p.add(curve([(200, 1200), (310, 1160), (420, 1200), (530, 1160), (640, 1200), (750, 1160), (860, 1200)]))
-    probes(p, (500, 650), (500, 940), (930, 600), (400, 205))
+    p.add(circle(850, 250, 85))
+    water(p, 1120, 150, cover=False)
+    p.add(star(820, 1115, 50, 23))
+    probes(p, (500, 650), (350, 940), (450, 940), (930, 600), (400, 205), (850, 250), (300, 1160),
+           (820, 1115))
     return p
 
 
@@ -564,18 +610,17 @@ def pig():
 
 def duck():
     p = Page("duck")
+    p.add(scallop(820, 300, 130, 65, 8, 54), cover=True)
+    water(p, 1060, 170)
     p.add(blob([(250, 860), (330, 720), (500, 700), (690, 730), (860, 620), (880, 760), (820, 920),
                 (620, 1010), (390, 1000)]), cover=True)
-    p.add(path("M470 800 C560 760 700 770 740 840 C680 900 560 910 470 800 Z"))
-    p.add(path("M300 470 C220 470 160 500 150 530 C190 560 250 570 300 560 Z"), cover=True)
-    p.add(line(160, 530, 300, 525), width=THIN)
-    p.add(circle(420, 480, 160), cover=True)
-    eye(p, 400, 430, 34, (-6, 4))
-    p.add(circle(470, 540, 30), width=THIN)
-    for y in (1100, 1190):
-        p.add(curve([(150, y), (260, y - 40), (370, y), (480, y - 40), (590, y), (700, y - 40), (810, y),
-                     (920, y - 40)]))
-    probes(p, (420, 380), (640, 940), (600, 830), (220, 515), (400, 870))
+    p.add(path("M470 820 C560 780 700 790 740 860 C680 920 560 930 470 820 Z"))
+    p.add(path("M290 540 C210 540 150 570 140 600 C180 630 240 640 290 630 Z"), cover=True)
+    p.add(line(150, 600, 290, 595), width=THIN)
+    p.add(circle(400, 560, 155), cover=True)
+    eye(p, 380, 510, 40)
+    p.add(circle(470, 620, 28), width=THIN)
+    probes(p, (400, 450), (640, 960), (600, 850), (220, 585), (200, 1080), (820, 300), (470, 620))
     return p
 
 

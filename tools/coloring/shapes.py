@@ -86,7 +86,7 @@ def curve(points):
     return path(d)
 
 
-def _sample(points, steps=12):
+def sample(points, steps=12):
     """Points along the smooth curve through `points`, as curve() draws it."""
     out = []
     n = len(points)
@@ -109,7 +109,7 @@ def tube(points, w0, w1=None, cap_start=True, cap_end=True):
     """The closed outline of a thick smooth band along the curve: tails, trunks, stems, necks.
     Its width goes from w0 to w1; the ends are round unless switched off (then cut square)."""
     w1 = w0 if w1 is None else w1
-    c = _sample(points)
+    c = sample(points)
     n = len(c)
     left, right = [], []
     for i, (x, y) in enumerate(c):
