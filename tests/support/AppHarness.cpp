@@ -1,0 +1,45 @@
+#include "tests/support/AppHarness.h"
+
+#include "platform/display/Stage.h"
+#include "startup/Entry.h"
+#include "startup/GlobalVarContainer.h"
+
+namespace glimmer_test {
+
+namespace {
+platform::DisplayObjectPtr topmost(const platform::DisplayObjectPtr& obj, const std::string& name) {
+    if (!obj->visible()) return nullptr;
+    platform::DisplayObjectPtr found;
+    if (auto c = std::dynamic_pointer_cast<platform::Container>(obj))
+        for (const auto& child : c->children())
+            if (auto f = topmost(child, name)) found = f;
+    if (!found && obj->name() == name) found = obj;
+    return found;
+}
+} // namespace
+
+AppHarness::AppHarness(platform::testing::TestRuntime::Options o) : rt_(std::move(o)) { GlobalVarContainer::ResetForTests(); }
+
+AppHarness::~AppHarness() = default;
+
+void AppHarness::start() {
+    entry_ = CreateEntry();
+    auto stage = rt_.rt().stage();
+    stage->addChild(entry_);
+    stage->resize(stage->stageWidth(), stage->stageHeight());
+}
+
+startup::main& AppHarness::shell() { return *startup::main::Current; }
+
+bool AppHarness::tap(const std::string& name) {
+    auto obj = topmost(rt_.rt().stage(), name);
+    if (!obj) return false;
+    const auto b = obj->getBounds();
+    rt_.stage().pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+    rt_.advance(0);
+    rt_.stage().pointerUp(b.x + b.width / 2, b.y + b.height / 2);
+    rt_.advance(0);
+    return true;
+}
+
+} // namespace glimmer_test
