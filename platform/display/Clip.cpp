@@ -36,13 +36,19 @@ void drawArt(RenderContext& ctx, const SvgGraphic& svg, const std::string& id, c
 
 Clip::Clip(std::string graphicClass) : graphicClass_(std::move(graphicClass)) {
     looks_ = loadGraphicClass(graphicClass_);
-    if (!looks_.empty()) {
-        look_ = 1;
-        buildChildren();
-    }
+    if (!looks_.empty()) look_ = 1;
 }
 
-std::shared_ptr<Clip> Clip::create(const std::string& graphicClass) { return std::make_shared<Clip>(graphicClass); }
+std::shared_ptr<Clip> Clip::create(const std::string& graphicClass) {
+    auto clip = std::make_shared<Clip>(graphicClass);
+    clip->buildChildren(); // needs the shared owner, so not in the constructor
+    return clip;
+}
+
+void Clip::setStage(platform::Stage* s) {
+    if (s && !built_) buildChildren();
+    Sprite::setStage(s);
+}
 
 void Clip::gotoAndStop(int n) {
     if (looks_.empty()) return;
@@ -57,7 +63,9 @@ double Clip::naturalWidth() const { return look_ > 0 ? looks_[look_ - 1]->width(
 double Clip::naturalHeight() const { return look_ > 0 ? looks_[look_ - 1]->height() : 0; }
 
 void Clip::buildChildren() {
+    built_ = true;
     removeChildren();
+    if (look_ <= 0) return;
     const auto& svg = looks_[look_ - 1];
     for (const auto& p : svg->parts()) {
         auto part = std::make_shared<ClipPart>(svg, p.id, p.box);

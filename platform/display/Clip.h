@@ -15,7 +15,8 @@ class SvgGraphic;
 // Changing the look rebuilds the named children of the new look.
 class Clip : public Sprite {
 public:
-    // Loads the class's looks; an unknown class gives a clip with no looks that draws nothing.
+    // Loads the class's looks; an unknown class gives a clip with no looks that draws nothing. Create clips with
+    // create(), which also builds the named children of the first look.
     explicit Clip(std::string graphicClass);
     static std::shared_ptr<Clip> create(const std::string& graphicClass);
 
@@ -36,9 +37,11 @@ public:
 protected:
     Rect ownBounds() const override;
     void drawOwn(RenderContext& ctx, const Matrix& m, double alpha) override;
+    void setStage(Stage* s) override;
 
 private:
     void buildChildren();
+    bool built_ = false;
     std::string graphicClass_;
     std::vector<std::shared_ptr<SvgGraphic>> looks_;
     int look_ = 0;
