@@ -1,20 +1,32 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "platform/display/Clip.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/loop/Scheduler.h"
 
-// Stand-in with the real component's contract: a full-screen veil that takes all input; the child named
-// "Close" closes it (CLOSE_RATING).
+// The rating prompt: a white veil over the whole stage and a panel that asks the user to rate the app, with a rate
+// button, a later button and a never button. Rating or declining stores 10000 in the rating file, so the launch
+// counter never brings the prompt back; later leaves the count as it is.
 class ClassRatingForm : public platform::Sprite {
 public:
     ClassRatingForm();
     std::string className() const override { return "ClassRatingForm"; }
     void Destroy();
 
+    platform::ClipPtr ClassRatingFormGraphics;
+
 private:
     void build();
+    void layout();
+    void localize();
+    void ButOk_MouseDown();
+    void ButLater_MouseDown();
+    void ButNever_MouseDown();
+    void writeRatingFile();
     void close();
     platform::Connections connections_;
+    bool built_ = false;
     bool closed_ = false;
 };
