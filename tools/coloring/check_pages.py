@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the coloring pages hold paint: renders every look, treats pixels with alpha > 0 as
 line, labels the transparent areas (4-connected, as the app's fill spreads) and reports per look:
-  regions  closed areas besides the background; big = at least BIG pixels, tiny = under TINY
+  regions  closed areas besides the background; big = at least BIG pixels, tiny = SPECK to TINY
+           pixels, specks = under SPECK (single pixels left between anti-aliased lines that nearly
+           meet; too small to see or to touch)
   inner    share of the drawing's bounding box that is closed area (low means the body leaks)
   probes   points placed inside areas by the generator; each must lie in its own closed area
 Optional: --pictures DIR writes a picture of the areas per look; look numbers limit the run.
@@ -22,7 +24,7 @@ from png_alpha import read_alpha
 HERE = os.path.dirname(os.path.abspath(__file__))
 PAGES = os.path.join(HERE, "..", "..", "assets", "graphics", "ClassColoringBook")
 SIZES = [(1080, 1320), (540, 660)]
-BIG, TINY = 4000, 300
+BIG, TINY, SPECK = 4000, 300, 30
 MIN_BIG, MIN_INNER = 4, 0.25
 
 
@@ -92,7 +94,8 @@ def check(look, svg, probes, width, height, tmp, pictures=None):
         inner = sum(sizes[2:]) / box
     scale = w / 1080.0
     big = sum(1 for s in sizes[2:] if s * (1 / scale) ** 2 >= BIG)
-    tiny = sum(1 for s in sizes[2:] if s * (1 / scale) ** 2 < TINY)
+    tiny = sum(1 for s in sizes[2:] if SPECK <= s * (1 / scale) ** 2 < TINY)
+    specks = sum(1 for s in sizes[2:] if s * (1 / scale) ** 2 < SPECK)
     seen = {}
     for (px, py) in probes:
         x, y = int(px * scale), int(py * scale)
@@ -112,7 +115,7 @@ def check(look, svg, probes, width, height, tmp, pictures=None):
             problems.append("only %d big areas" % big)
         if inner < MIN_INNER:
             problems.append("closed areas cover only %.0f%% of the drawing" % (inner * 100))
-    return dict(regions=len(sizes) - 2, big=big, tiny=tiny, inner=inner,
+    return dict(regions=len(sizes) - 2, big=big, tiny=tiny, specks=specks, inner=inner,
                 background=sizes[1] / (w * h), probes=len(probes), problems=problems)
 
 
@@ -129,16 +132,16 @@ def main():
     if args:
         looks = [int(a) for a in args]
     failed = False
-    print("%-4s %-12s %5s %8s %7s %5s %6s %6s  %s" %
-          ("look", "name", "width", "regions", "big", "tiny", "inner", "probes", "result"))
+    print("%-4s %-10s %5s %7s %4s %4s %6s %5s %6s  %s" %
+          ("look", "name", "width", "regions", "big", "tiny", "specks", "inner", "probes", "result"))
     with tempfile.TemporaryDirectory() as tmp:
         for look in looks:
             entry = probes.get(str(look), {"name": "?", "points": []})
             for (width, height) in SIZES:
                 r = check(look, os.path.join(PAGES, "%d.svg" % look), entry["points"], width, height, tmp, pictures)
                 failed |= bool(r["problems"])
-                print("%-4d %-12s %5d %8d %7d %5d %5.0f%% %6d  %s" % (
-                    look, entry["name"], width, r["regions"], r["big"], r["tiny"], r["inner"] * 100,
+                print("%-4d %-10s %5d %7d %4d %4d %6d %4.0f%% %6d  %s" % (
+                    look, entry["name"], width, r["regions"], r["big"], r["tiny"], r["specks"], r["inner"] * 100,
                     r["probes"], "; ".join(r["problems"]) or "ok"))
                 sys.stdout.flush()
     sys.exit(1 if failed else 0)

@@ -94,19 +94,21 @@ def dog():
 
 def elephant():
     p = Page("elephant")
-    p.add(tube([(880, 860), (930, 930), (940, 1010)], 26, 18), cover=True)
-    p.add(ellipse(650, 830, 270, 210), cover=True)
-    for x in (440, 730):
-        p.add(rect(x, 930, 120, 250, 50), cover=True)
-    p.add(tube([(230, 660), (185, 800), (200, 920), (260, 950)], 100, 56), cover=True)
-    p.add(circle(330, 590, 175), cover=True)
-    p.add(ellipse(500, 620, 115, 165, rot=10), cover=True)
-    dot(p, 280, 550, 22)
-    p.add(curve([(265, 715), (300, 740), (335, 722)]), width=THIN)
-    for x in (455, 745):
-        for dx in (22, 58):
-            p.add(path("M%d 1180 Q%d 1150 %d 1180" % (x + dx - 14, x + dx, x + dx + 14)), width=THIN)
-    probes(p, (330, 500), (500, 620), (750, 760), (500, 1100), (790, 1100), (200, 870), (935, 960))
+    p.add(tube([(900, 800), (950, 870), (955, 960)], 26, 18), cover=True)
+    p.add(circle(955, 975, 24), solid=True)
+    for x in (505, 775):
+        p.add(rect(x, 900, 105, 250, 45), cover=True)
+    p.add(ellipse(650, 800, 280, 210), cover=True)
+    for x in (430, 700):
+        p.add(rect(x, 920, 115, 260, 50), cover=True)
+    p.add(ellipse(500, 600, 140, 180, rot=8), cover=True)
+    p.add(ellipse(505, 610, 85, 120, rot=8), width=THIN)
+    p.add(tube([(230, 650), (165, 760), (150, 880), (185, 960), (250, 950)], 104, 50), cover=True)
+    p.add(circle(320, 580, 170), cover=True)
+    eye(p, 290, 540, 34, (-4, 4))
+    p.add(curve([(330, 690), (360, 712), (392, 700)]), width=THIN)
+    probes(p, (330, 480), (620, 600), (505, 610), (760, 720), (490, 1120), (760, 1120), (590, 1130),
+           (860, 1130), (165, 860), (950, 880))
     return p
 
 
@@ -114,7 +116,7 @@ def fish():
     p = Page("fish")
     p.add(tube([(800, 1220), (770, 1100), (820, 990), (790, 880)], 56, 30), cover=True)
     p.add(tube([(880, 1220), (900, 1120), (870, 1040)], 44, 26), cover=True)
-    for (cx, cy, rx, ry) in [(240, 1190, 90, 40), (380, 1200, 60, 32)]:
+    for (cx, cy, rx, ry) in [(220, 1190, 90, 40), (400, 1200, 60, 32)]:
         p.add(ellipse(cx, cy, rx, ry), cover=True)
     p.add(path("M800 600 L980 420 C1000 500 990 540 950 600 C990 660 1000 700 980 780 Z"), cover=True)
     p.add(path("M380 380 C460 250 640 270 700 400 Z"), cover=True)
@@ -129,7 +131,7 @@ def fish():
     for (cx, cy, r) in [(170, 300, 42), (120, 180, 30), (250, 200, 26)]:
         p.add(circle(cx, cy, r))
     probes(p, (400, 520), (580, 520), (760, 600), (900, 600), (540, 340), (540, 860), (170, 300),
-           (772, 1100), (240, 1190))
+           (772, 1100), (220, 1190))
     return p
 
 
@@ -182,7 +184,7 @@ def bunny():
 
 def turtle():
     p = Page("turtle")
-    p.add(poly([(260, 900), (110, 955), (260, 950)]), cover=True)
+    p.add(tube([(270, 925), (190, 950), (130, 945)], 46, 14), cover=True)
     for x in (360, 720):
         p.add(ellipse(x, 1000, 70, 100), cover=True)
     p.add(tube([(730, 900), (850, 800)], 100), cover=True)
@@ -198,7 +200,7 @@ def turtle():
     dot(p, 905, 730, 20)
     p.add(curve([(880, 810), (920, 820), (950, 795)]), width=THIN)
     probes(p, (540, 740), (540, 600), (380, 700), (700, 700), (540, 925), (360, 1060), (720, 1060),
-           (900, 760), (780, 860), (170, 945))
+           (900, 760), (780, 860), (185, 948))
     return p
 
 
@@ -335,28 +337,26 @@ def castle():
 
 def dinosaur():
     p = Page("dinosaur")
-    back = [(300, 930), (390, 850), (480, 790), (580, 770), (680, 790)]
-    for i, (x, y) in enumerate(back):
-        dx = back[min(i + 1, 4)][0] - back[max(i - 1, 0)][0]
-        dy = back[min(i + 1, 4)][1] - back[max(i - 1, 0)][1]
-        d = math.hypot(dx, dy)
-        tx, ty = dx / d, dy / d
-        # along the back (tx, ty), pointing away from the body (ty, -tx)
+    for (x, y) in [(430, 822), (515, 780), (605, 765), (690, 790)]:
+        nx, ny = x - 560, y - 1000
+        d = math.hypot(nx, ny)
+        nx, ny = nx / d, ny / d
+        tx, ty = -ny, nx
         # the base sits a little inside the body, which hides it
-        p.add(poly([(x - 50 * tx - 25 * ty, y - 50 * ty + 25 * tx), (x + 100 * ty, y - 100 * tx),
-                    (x + 50 * tx - 25 * ty, y + 50 * ty + 25 * tx)]), cover=True)
-    for x in (340, 460, 640, 760):
-        p.add(rect(x, 950, 100, 230, 40), cover=True)
-    outline = [(100, 1010), (290, 935), (430, 815), (580, 770), (700, 790), (760, 700), (770, 540),
-               (775, 420), (820, 330), (900, 320), (965, 370), (955, 440), (880, 470), (840, 520),
-               (850, 700), (860, 880), (790, 1020), (560, 1070), (370, 1050), (240, 1035)]
-    p.add(blob(outline), cover=True)
-    dot(p, 880, 380, 18)
-    p.add(curve([(900, 430), (930, 440), (955, 420)]), width=THIN)
-    for (cx, cy, rx, ry) in [(520, 900, 60, 40), (660, 930, 45, 32), (420, 960, 40, 28), (800, 620, 30, 45)]:
+        p.add(poly([(x - 45 * tx - 25 * nx, y - 45 * ty - 25 * ny), (x + 95 * nx, y + 95 * ny),
+                    (x + 45 * tx - 25 * nx, y + 45 * ty - 25 * ny)]), cover=True)
+    for x in (380, 490, 640, 750):
+        p.add(rect(x, 980, 100, 210, 40), cover=True)
+    p.add(path("M110 1010 C250 990 330 900 420 830 C500 770 640 760 720 820 "
+               "C760 760 760 560 780 430 C790 340 860 300 920 320 C980 340 990 420 940 440 "
+               "C900 455 870 450 850 470 C840 560 850 700 860 850 C870 960 820 1050 700 1060 "
+               "L420 1060 C300 1060 220 1030 110 1010 Z"), cover=True)
+    dot(p, 900, 370, 18)
+    p.add(curve([(905, 420), (930, 428), (955, 410)]), width=THIN)
+    for (cx, cy, rx, ry) in [(520, 920, 60, 40), (660, 950, 45, 32), (410, 960, 40, 28), (805, 650, 26, 40)]:
         p.add(ellipse(cx, cy, rx, ry))
-    probes(p, (600, 850), (820, 420), (390, 1130), (510, 1130), (690, 1130), (810, 1130), (580, 700),
-           (520, 900))
+    probes(p, (600, 850), (430, 1160), (540, 1160), (690, 1160), (800, 1160), (520, 920),
+           (605, 720), (430, 800))
     return p
 
 
@@ -395,7 +395,7 @@ def sun():
     p.add(circle(cx, cy, r), cover=True)
     for x in (cx - 60, cx + 60):
         p.add(path("M%d %d Q%d %d %d %d" % (x - 28, cy - 20, x, cy - 58, x + 28, cy - 20)))
-        p.add(circle(x - 5 if x < cx else x + 5, cy + 40, 26), width=THIN)
+        p.add(circle(cx + (95 if x > cx else -95), cy + 30, 24), width=THIN)
     smile(p, cx - 55, cx + 55, cy + 55, 28)
     rx, ry = 540, 1080
     for rr in (360, 300, 240, 180):
@@ -473,11 +473,11 @@ def ice_cream():
     for k in range(5):
         scoop += " A38 38 0 0 1 %d 700" % (730 - (k + 1) * 76)
     p.add(path(scoop + " Z"), cover=True)
-    for (x, y, a) in [(470, 360, 30), (600, 400, -20), (520, 470, 70), (450, 610, -30), (620, 600, 20),
-                      (540, 660, 80), (650, 500, 60), (420, 460, 10)]:
+    for (x, y, a) in [(480, 360, 30), (600, 385, -20), (545, 455, 70), (470, 440, 10), (450, 620, -30),
+                      (620, 610, 20), (540, 650, 80), (535, 565, -50)]:
         dx, dy = 18 * math.cos(math.radians(a)), 18 * math.sin(math.radians(a))
         p.add(line(x - dx, y - dy, x + dx, y + dy), width=16)
-    probes(p, (540, 330), (540, 570), (545, 255), (540, 1100))
+    probes(p, (540, 330), (480, 560), (545, 255), (540, 1100))
     return p
 
 
@@ -511,7 +511,7 @@ def snail():
     p.add(stem, cover=True)
     cap = path("M70 840 C70 640 280 640 280 840 Z")
     p.add(cap, cover=True)
-    for (x, y, r) in [(130, 760, 26), (215, 780, 20), (175, 700, 18)]:
+    for (x, y, r) in [(125, 795, 24), (225, 800, 20), (175, 750, 20)]:
         p.add(circle(x, y, r))
     for (x0, x1) in [(830, 790), (885, 910)]:
         p.add(line(x0, 800, x1, 630))
@@ -529,7 +529,7 @@ def snail():
     p.add(poly(pts, closed=False))
     dot(p, 870, 850, 16)
     p.add(curve([(845, 900), (875, 920), (900, 900)]), width=THIN)
-    probes(p, (560, 600), (860, 980), (175, 1000), (175, 800), (130, 760))
+    probes(p, (560, 600), (860, 980), (175, 1000), (175, 700), (125, 795))
     return p
 
 
@@ -600,11 +600,11 @@ def pig():
     p.add(ellipse(575, 650, 16, 26), solid=True)
     eye(p, 450, 510, 32)
     eye(p, 630, 510, 32)
-    for x in (385, 695):
-        p.add(circle(x, 640, 36), width=THIN)
+    for x in (370, 710):
+        p.add(circle(x, 590, 30), width=THIN)
     smile(p, 500, 580, 745, 14)
     probes(p, (540, 430), (370, 300), (710, 300), (540, 650), (350, 950), (450, 1200), (640, 1200),
-           (385, 640))
+           (370, 590))
     return p
 
 
