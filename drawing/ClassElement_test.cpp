@@ -1,0 +1,125 @@
+#include "drawing/ClassElement.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "drawing/SheetFixture_test.h"
+#include "platform/display/Stage.h"
+
+using drawing_test::CellColor;
+
+namespace {
+
+class ElementTest : public drawing_test::SheetFixture {
+protected:
+    std::shared_ptr<ClassElement> place(const std::string& brush, double size = 98) {
+        auto e = std::make_shared<ClassElement>(brush, size, 128);
+        rt().stage().addChild(e);
+        return e;
+    }
+    // The colour at the centre of the picture the element shows.
+    uint32_t shown(const ClassElement& e) {
+        const auto& p = e.clipArray->picture();
+        return p->getPixel32(p->width() / 2, p->height() / 2);
+    }
+};
+
+TEST_F(ElementTest, CutsThirtyTwoScaledFramesFromTheCellsInRowOrder) {
+    auto e = place("blue");
+    ASSERT_TRUE(e->DoneLoading);
+    const auto& frames = ClassElement::Frames["blue"];
+    ASSERT_EQ(frames.size(), 32u);
+    for (int i = 0; i < 32; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[i]->width(), 98);
+        EXPECT_EQ(frames[i]->height(), 98);
+        // Corners too: the scale maps exactly one cell onto the picture.
+        EXPECT_EQ(frames[i]->getPixel32(49, 49), CellColor(i));
+        EXPECT_EQ(frames[i]->getPixel32(2, 2), CellColor(i));
+        EXPECT_EQ(frames[i]->getPixel32(95, 95), CellColor(i));
+    }
+    // Centred on its position, shown with smoothing, frame 0 first, input only for the layer beneath.
+    EXPECT_EQ(e->clipArray->x(), -49);
+    EXPECT_EQ(e->clipArray->y(), -49);
+    EXPECT_TRUE(e->clipArray->smoothing());
+    EXPECT_FALSE(e->mouseChildren());
+    EXPECT_EQ(shown(*e), CellColor(0));
+    EXPECT_EQ(rt().stage().quality(), "low");
+}
+
+TEST_F(ElementTest, StepsOneFramePerDisplayFrameAndWrapsAfterThirtyTwo) {
+    auto e = place("blue");
+    frames(1);
+    EXPECT_EQ(e->CurrentFrame, 1);
+    EXPECT_EQ(shown(*e), CellColor(1));
+    frames(31);
+    EXPECT_EQ(e->CurrentFrame, 0);
+    EXPECT_EQ(shown(*e), CellColor(0));
+}
+
+TEST_F(ElementTest, PauseTwiceResumeOnceRunsAtOneStepPerFrame) {
+    auto e = place("blue");
+    e->Pause();
+    e->Pause();
+    frames(3);
+    EXPECT_EQ(e->CurrentFrame, 0);
+    e->Resume();
+    e->Resume(); // already running: must not subscribe a second time
+    frames(3);
+    EXPECT_EQ(e->CurrentFrame, 3);
+    EXPECT_EQ(shown(*e), CellColor(3));
+}
+
+TEST_F(ElementTest, CachedBrushStartsAtOnceWithoutItsFileAndSurvivesDestroy) {
+    auto first = place("heart", 154);
+    ASSERT_TRUE(first->DoneLoading);
+    first->removeFromParent();
+    first->Destroy();
+    EXPECT_EQ(first->numChildren(), 0);
+    EXPECT_FALSE(first->visible());
+    frames(2); // a destroyed element no longer steps
+    EXPECT_EQ(first->CurrentFrame, 0);
+
+    std::filesystem::remove(sheet("heart"));
+    auto second = place("heart", 154);
+    EXPECT_TRUE(second->DoneLoading);
+    EXPECT_EQ(second->clipArray->picture(), ClassElement::Frames["heart"][0]);
+    EXPECT_EQ(ClassElement::Frames["heart"].size(), 32u);
+}
+
+TEST_F(ElementTest, BrushWithoutUsableSheetIsKnownButStaysEmpty) {
+    {
+        std::ofstream bad(sheet("red"), std::ios::binary);
+        bad << "not a png at all";
+    }
+    for (const char* brush : {"red", "pink" /* no file */}) {
+        SCOPED_TRACE(brush);
+        auto e = place(brush);
+        ASSERT_TRUE(ClassElement::Frames.count(brush));
+        EXPECT_TRUE(ClassElement::Frames[brush].empty());
+        EXPECT_FALSE(e->DoneLoading);
+        EXPECT_EQ(e->numChildren(), 0);
+        frames(2);
+        EXPECT_EQ(e->CurrentFrame, 0);
+        e->Resume(); // nothing to run
+        frames(1);
+        EXPECT_EQ(e->CurrentFrame, 0);
+        // Every later element of the brush stays empty too.
+        auto later = place(brush);
+        EXPECT_FALSE(later->DoneLoading);
+    }
+    EXPECT_EQ(rt().stage().quality(), "high");
+}
+
+TEST_F(ElementTest, NothingHappensUntilPlacedOnTheDisplay) {
+    auto e = std::make_shared<ClassElement>("blue", 98, 128);
+    EXPECT_FALSE(ClassElement::Frames.count("blue"));
+    auto holder = std::make_shared<platform::Container>();
+    holder->addChild(e);
+    EXPECT_FALSE(e->DoneLoading);
+    rt().stage().addChild(holder);
+    EXPECT_TRUE(e->DoneLoading);
+}
+
+} // namespace
