@@ -10,6 +10,39 @@ namespace {
 std::string rect(const platform::Rect& r) {
     return json::Object().num("x", r.x).num("y", r.y).num("width", r.width).num("height", r.height).text();
 }
+template <class T, class F>
+std::string perChannel(const std::map<std::string, T>& m, F value) {
+    json::Object o;
+    for (const auto& [k, v] : m) o.raw(k, value(v));
+    return o.text();
+}
+
+// The promotion state's members that are plain values, per channel as objects keyed by channel.
+std::string globalAffJson() {
+    auto num = [](double v) { return json::number(v); };
+    auto flag = [](bool v) { return json::boolean(v); };
+    json::Object a;
+    a.num("AdHeight", GlobalAff::AdHeight).flag("PauseDownload", GlobalAff::PauseDownload);
+    a.flag("DidAffInit", GlobalAff::DidAffInit).flag("ToParseLock", GlobalAff::ToParseLock);
+    a.str("UserKeywords", GlobalAff::UserKeywords).flag("UserKeywordsLoaded", GlobalAff::UserKeywordsLoaded);
+    a.raw("UserKeywordsEnable", perChannel(GlobalAff::UserKeywordsEnable, flag));
+    a.raw("UserKeywordsSearchLimit", perChannel(GlobalAff::UserKeywordsSearchLimit, num));
+    a.raw("UserKeywordsMinValue", perChannel(GlobalAff::UserKeywordsMinValue, num));
+    a.raw("Cat_Keywords", json::stringMap(GlobalAff::Cat_Keywords));
+    a.raw("MinTimeBetweenAds", perChannel(GlobalAff::MinTimeBetweenAds, num));
+    a.raw("MaxAdsToDownloadPerTime", perChannel(GlobalAff::MaxAdsToDownloadPerTime, num));
+    a.raw("TimeWaitBetweenDownloads", perChannel(GlobalAff::TimeWaitBetweenDownloads, num));
+    a.raw("MaxCampaigns", perChannel(GlobalAff::MaxCampaigns, num));
+    a.raw("RefreshActivated", perChannel(GlobalAff::RefreshActivated, num));
+    a.raw("RefreshMainXML", perChannel(GlobalAff::RefreshMainXML, num));
+    a.raw("RetryCampaigns", perChannel(GlobalAff::RetryCampaigns, num));
+    a.raw("ToPromoteToDo", perChannel(GlobalAff::ToPromoteToDo, [](const std::vector<std::string>& l) { return json::stringList(l); }));
+    a.raw("ReParseMainXML", perChannel(GlobalAff::ReParseMainXML, flag));
+    a.raw("RunnedLib", perChannel(GlobalAff::RunnedLib, [](int v) { return json::number(v); }));
+    a.raw("ToParseLockRunningPromotion", perChannel(GlobalAff::ToParseLockRunningPromotion, flag));
+    return a.text();
+}
+
 std::string nestedMap(const std::map<std::string, std::map<std::string, std::string>>& m) {
     json::Object o;
     for (const auto& [k, v] : m) o.raw(k, json::stringMap(v));
@@ -46,5 +79,5 @@ std::string GlobalsJson() {
     g.raw("BrushSize", json::numberMap(GV::BrushSize)).raw("BrushDistance", json::numberMap(GV::BrushDistance));
     g.raw("BrushSpriteSize", json::numberMap(GV::BrushSpriteSize)).raw("DrawMaxDepth", json::numberMap(GV::DrawMaxDepth));
     g.flag("MuteMusicForce", GV::MuteMusicForce).flag("LoadedSounds", GV::LoadedSounds);
-    return json::Object().raw("GlobalVarContainer", g.text()).raw("GlobalAff", GlobalAff::ToJson()).text();
+    return json::Object().raw("GlobalVarContainer", g.text()).raw("GlobalAff", globalAffJson()).text();
 }
