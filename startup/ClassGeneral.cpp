@@ -1,6 +1,7 @@
 #include "startup/ClassGeneral.h"
 
-#include <cmath>
+#include <charconv>
+#include <system_error>
 
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
@@ -11,21 +12,23 @@
 using GV = GlobalVarContainer;
 
 namespace {
-// A count file holds one number as decimal text; anything else counts as 0.
+// The largest count kept; a file holding more (or anything but a whole decimal number) counts from 0 again, so a
+// damaged file never turns into a count that cannot be written back as it was read.
+constexpr long long MaxCount = 1'000'000'000'000LL;
+
+// A count file holds one whole number as decimal text; a missing or unreadable file counts as 0.
 double readCount(const std::string& name) {
     auto& st = platform::runtime().storage();
     auto text = st.readText(st.inStorage(name));
-    if (!text) return 0;
-    try {
-        size_t used = 0;
-        const double v = std::stod(*text, &used);
-        if (used != text->size() || !std::isfinite(v)) return 0;
-        return v;
-    } catch (...) {
-        return 0;
-    }
+    if (!text || text->empty()) return 0;
+    long long v = 0;
+    const char* first = text->data();
+    const char* last = first + text->size();
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last || v < 0 || v > MaxCount) return 0;
+    return static_cast<double>(v);
 }
-std::string countText(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
+std::string countText(double v) { return std::to_string(static_cast<long long>(v)); }
 } // namespace
 
 ClassGeneral::ClassGeneral() {
@@ -56,19 +59,18 @@ void ClassGeneral::countLaunch() {
 }
 
 void ClassGeneral::StartTest() {
+    if (InternetCheckDomains.empty()) return;
     NetworkChangeTimer.cancel();
     if (InternetCheckDomainsCounter >= static_cast<double>(InternetCheckDomains.size())) InternetCheckDomainsCounter = 0;
     const std::string address = InternetCheckDomains[static_cast<size_t>(InternetCheckDomainsCounter)];
     InternetCheckDomainsCounter += 1;
-    const int gen = ++generation_;
-    std::weak_ptr<bool> alive = alive_;
-    platform::runtime().web().get(address, [this, alive, gen](std::optional<std::string> content) {
-        if (alive.expired() || gen != generation_) return;
-        onReport(content.has_value());
-    });
+    // A test still in flight is replaced: its report would start a second chain of retries.
+    monitor = std::make_unique<platform::NetworkMonitor>(address);
+    monitor->start([this](bool answered) { onReport(answered); });
 }
 
 void ClassGeneral::onReport(bool answered) {
+    monitor.reset();
     if (answered) {
         GV::IsConnected = true;
         InternetCheckDomainsCounter = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/display/DisplayObject.h"
 #include "platform/loop/Scheduler.h"
+#include "platform/net/NetworkMonitor.h"
 
 // The shell's invisible companion: counts the launches, starts the promotion state and watches whether the
 // internet is reachable, keeping IsConnected up to date.
@@ -15,8 +16,10 @@ public:
 
     std::vector<std::string> InternetCheckDomains;
     double InternetCheckDomainsCounter = -1;
+    std::unique_ptr<platform::NetworkMonitor> monitor;
     platform::TimerHandle NetworkChangeTimer;
 
+    // Tests the address at the index (also on every network change); does nothing before the watch has started.
     void StartTest();
 
 private:
@@ -24,7 +27,5 @@ private:
     void countLaunch();
     void onReport(bool answered);
     platform::Connections connections_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool started_ = false;
-    int generation_ = 0; // reports of a replaced test are ignored
 };
