@@ -32,17 +32,30 @@ class Page:
         covers_after = []
         for i, it in enumerate(self.items):
             covers_after.append([s for later in self.items[i + 1:] if later["cover"] for s in later["shapes"]])
+        # neighbours hidden by the same shapes share one mask: fewer masks render faster
+        runs = []
         for i, it in enumerate(self.items):
-            paint = ('fill="%s" stroke="%s"' % (LINE, LINE)) if it["solid"] else ('fill="none" stroke="%s"' % LINE)
-            g = '<g %s stroke-width="%d">%s</g>' % (paint, it["width"], "".join(it["shapes"]))
-            if it["clip"]:
-                defs.append('<clipPath id="c%d">%s</clipPath>' % (i, "".join(it["clip"])))
-                g = '<g clip-path="url(#c%d)">%s</g>' % (i, g)
-            if covers_after[i]:
+            if runs and covers_after[runs[-1][-1]] == covers_after[i]:
+                runs[-1].append(i)
+            else:
+                runs.append([i])
+        for run in runs:
+            groups = []
+            for i in run:
+                it = self.items[i]
+                paint = ('fill="%s" stroke="%s"' % (LINE, LINE)) if it["solid"] else ('fill="none" stroke="%s"' % LINE)
+                g = '<g %s stroke-width="%d">%s</g>' % (paint, it["width"], "".join(it["shapes"]))
+                if it["clip"]:
+                    defs.append('<clipPath id="c%d">%s</clipPath>' % (i, "".join(it["clip"])))
+                    g = '<g clip-path="url(#c%d)">%s</g>' % (i, g)
+                groups.append(g)
+            g = "\n".join(groups)
+            first = run[0]
+            if covers_after[first]:
                 defs.append('<mask id="m%d" maskUnits="userSpaceOnUse" x="0" y="0" width="%d" height="%d">'
                             '<rect width="%d" height="%d" fill="#FFFFFF"/><g fill="#000000">%s</g></mask>'
-                            % (i, W, H, W, H, "".join(covers_after[i])))
-                g = '<g mask="url(#m%d)">%s</g>' % (i, g)
+                            % (first, W, H, W, H, "".join(covers_after[first])))
+                g = '<g mask="url(#m%d)">\n%s\n</g>' % (first, g)
             body.append(g)
         return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
                 '<defs>%s</defs>\n<g stroke-linecap="round" stroke-linejoin="round">\n%s\n</g>\n</svg>\n'
