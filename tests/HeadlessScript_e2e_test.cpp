@@ -1,0 +1,97 @@
+// The glimmer program run headless with a script, as tools and people run it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string out, err;
+};
+
+class HeadlessScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() / ("glimmer-e2e-" + std::to_string(rd()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Run run(const std::string& script, const std::string& extra = "") {
+        const fs::path s = dir_ / "script.txt";
+        std::ofstream(s) << script;
+        const char* bin = std::getenv("GLIMMER_BIN");
+        const std::string cmd = std::string(bin ? bin : ".") + "/glimmer --headless --storage " + (dir_ / "storage").string() +
+                                " --script " + s.string() + " --shots " + (dir_ / "shots").string() + " " + extra + " > " +
+                                (dir_ / "out").string() + " 2> " + (dir_ / "err").string();
+        Run r;
+        const int rc = std::system(cmd.c_str());
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        std::stringstream o, e;
+        o << std::ifstream(dir_ / "out").rdbuf();
+        e << std::ifstream(dir_ / "err").rdbuf();
+        r.out = o.str();
+        r.err = e.str();
+        return r;
+    }
+    fs::path dir_;
+};
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(HeadlessScript, MainScreenScreenshotTreeAndGlobals) {
+    const Run r = run("wait 5000\nshot main.png\ntree\nglobals\n", "--screen 1080x1920 --dpi 480");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "shots" / "main.png"));
+    EXPECT_EQ(count(r.out, "\"class\":\"ClassEffectIcon\""), 17);
+    EXPECT_NE(r.out.find("{\"path\":\"\",\"name\":\"\",\"class\":\"Stage\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"path\":\"MainHolder/MainPlay/ButColors\",\"name\":\"ButColors\",\"class\":\"ClassColorPicker\",\"x\":18,\"y\":1542,\"width\":804,\"height\":120"), std::string::npos);
+    EXPECT_NE(r.out.find("\"name\":\"music\",\"class\":\"ClassButSound\",\"x\":960,\"y\":1800,\"width\":120,\"height\":120,\"visible\":true,\"look\":1"), std::string::npos);
+    EXPECT_NE(r.out.find("{\"GlobalVarContainer\":{"), std::string::npos);
+    EXPECT_NE(r.out.find("\"ButtonSize\":120"), std::string::npos);
+    EXPECT_EQ(r.out.find("\"key\""), std::string::npos); // the key text is never printed
+}
+
+TEST_F(HeadlessScript, ScriptErrorsStopWithTheLineNumber) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {{"wait 10\nfly 1 2\n", "line 2"}, {"wait 10\ntap NoSuchButton\n", "line 2"}, {"wait x\n", "line 1"},
+                 {"shot ../escape.png\n", "line 1"}};
+    for (const auto& c : cases) {
+        const Run r = run(c.script);
+        EXPECT_NE(r.status, 0) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "escape.png"));
+}
+
+TEST_F(HeadlessScript, SameScriptGivesTheSameTreeTwice) {
+    const std::string script = "wait 3000\ntap ButColorsChange\nwait 100\ntree\n";
+    const Run a = run(script);
+    fs::remove_all(dir_ / "storage");
+    const Run b = run(script);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    // The palette switch moved the palette to its second look.
+    EXPECT_NE(a.out.find("\"name\":\"ButColors\",\"class\":\"ClassColorPicker\",\"x\":18,\"y\":1542,\"width\":804,"
+                         "\"height\":120,\"visible\":true,\"look\":2"),
+              std::string::npos);
+}
