@@ -1,5 +1,8 @@
 #include "drawing/ColoringPages.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "drawing/GlowCanvas.h"
 #include "platform/Runtime.h"
 #include "platform/display/Renderer.h"
@@ -8,6 +11,17 @@
 #include "startup/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
+
+namespace {
+int drawAreaW() { return std::max(1, static_cast<int>(GV::DrawAreaWidth)); }
+int drawAreaH() { return std::max(1, static_cast<int>(GV::DrawAreaHeight)); }
+
+// Cuts a coordinate to its whole pixel; anything that is not a number lands outside every picture.
+int wholePixel(double v) {
+    if (!std::isfinite(v) || v < -1e9 || v > 1e9) return -1;
+    return static_cast<int>(std::floor(v));
+}
+} // namespace
 
 void ColoringPages::Attach(platform::SpritePtr innerColoring, platform::SpritePtr innerColoringTemplate,
                            platform::SpritePtr inner, GlowCanvas& canvas, double partInch) {
@@ -20,6 +34,13 @@ void ColoringPages::Attach(platform::SpritePtr innerColoring, platform::SpritePt
     inner_->setMouseChildren(false);
     book = platform::Clip::create("ClassColoringBook");
     book->setName("book");
+    listenForPress();
+}
+
+void ColoringPages::listenForPress() {
+    press_ = innerColoring_->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event& e) {
+        if (auto* me = dynamic_cast<platform::MouseEvent*>(&e)) MouseDownColoring(*me);
+    });
 }
 
 void ColoringPages::SetColoringMode(bool coloring) {
@@ -28,10 +49,13 @@ void ColoringPages::SetColoringMode(bool coloring) {
 }
 
 void ColoringPages::ButColors_MouseDown(platform::Clip& palette, platform::MouseEvent& e) {
-    const double w = palette.naturalWidth(), h = palette.naturalHeight();
-    platform::Picture pic(static_cast<int>(w), static_cast<int>(h), 0xFFFFFFFF);
+    // The palette's own look at its unscaled size, over white: a transparent spot reads as white.
+    const int w = std::max(1, static_cast<int>(std::ceil(palette.naturalWidth())));
+    const int h = std::max(1, static_cast<int>(std::ceil(palette.naturalHeight())));
+    platform::Picture pic(w, h, 0xFFFFFFFF);
     platform::Renderer::drawInto(pic, palette, platform::Matrix{}, true, true);
-    ColoringSelectedColor = pic.getPixel32(static_cast<int>(e.localX), static_cast<int>(e.localY)) | 0xFF000000;
+    const int px = std::clamp(wholePixel(e.localX), 0, w - 1), py = std::clamp(wholePixel(e.localY), 0, h - 1);
+    ColoringSelectedColor = pic.getPixel32(px, py) | 0xFF000000;
     SetColoringMode(true);
 }
 
@@ -41,9 +65,9 @@ void ColoringPages::ButColorsChange_MouseDown(platform::Clip& palette) {
 }
 
 void ColoringPages::ColoringFloodFill(double x, double y, uint32_t color) {
-    if (!InnerColoringSource) return;
+    if (!InnerColoringSource || !innerColoring_) return;
     auto copy = InnerColoringSource->clone();
-    copy->floodFill(static_cast<int>(x), static_cast<int>(y), color);
+    copy->floodFill(wholePixel(x), wholePixel(y), color);
     innerColoring_->addChild(std::make_shared<platform::Bitmap>(copy));
 }
 
@@ -52,50 +76,120 @@ void ColoringPages::backgroundFill() {
 }
 
 void ColoringPages::FlattenColoring() {
-    if (innerColoring_->numChildren() <= 7) return;
-    auto pic = platform::Picture::create(static_cast<int>(GV::DrawAreaWidth), static_cast<int>(GV::DrawAreaHeight));
+    if (!innerColoring_ || innerColoring_->numChildren() <= 7) return;
+    auto pic = platform::Picture::create(drawAreaW(), drawAreaH());
     platform::Renderer::drawInto(*pic, *innerColoring_, platform::Matrix{}, true, true);
     innerColoring_->removeChildren();
     innerColoring_->addChild(std::make_shared<platform::Bitmap>(pic));
 }
 
 void ColoringPages::EventLoadColoringPage(CustomEvent& e) {
+    if (!innerColoring_) return;
     canvas_->ClearDrawing();
     innerColoring_->removeChildren();
     template_->removeChildren();
-    const int page = static_cast<int>(e.ColoringPageNumber.value_or(1));
+
+    // A missing or unusable number shows the blank page; the graphic clamps to the looks it has.
+    const double wanted = e.ColoringPageNumber.value_or(1);
+    const int page = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, -1e6, 1e6)) : 1;
     book->setVisible(page > 1);
     book->gotoAndStop(page);
+
+    // Fitted into the draw area with its proportions kept: full width, or full height when that is too tall.
     book->setScale(1);
-    if (book->naturalWidth() > 0) {
-        book->setWidth(GV::DrawAreaWidth);
-        book->setScaleY(book->scaleX());
-        if (book->height() > GV::DrawAreaHeight) {
-            book->setHeight(GV::DrawAreaHeight);
-            book->setScaleX(book->scaleY());
-        }
+    const double nw = book->naturalWidth(), nh = book->naturalHeight();
+    if (nw > 0 && nh > 0) {
+        double s = GV::DrawAreaWidth / nw;
+        if (nh * s > GV::DrawAreaHeight) s = GV::DrawAreaHeight / nh;
+        book->setScale(s);
     }
+
     innerColoring_->graphics().clear();
     auto rect = std::make_shared<platform::Sprite>();
     rect->graphics().beginFill(0x000000, 0);
     rect->graphics().drawRect(0, 0, GV::DrawAreaWidth, GV::DrawAreaHeight);
     innerColoring_->addChild(rect);
     innerColoring_->addChild(book);
-    book->setPosition((GV::DrawAreaWidth - book->width()) / 2, (GV::DrawAreaHeight - book->height()) / 2);
-    InnerColoringSource = platform::Picture::create(static_cast<int>(GV::DrawAreaWidth), static_cast<int>(GV::DrawAreaHeight), 0x00FFFFFF);
+    book->setPosition((GV::DrawAreaWidth - nw * book->scaleX()) / 2, (GV::DrawAreaHeight - nh * book->scaleY()) / 2);
+
+    // At low quality the art is drawn without anti-aliasing, so every region is one exact value up to its lines
+    // and a fill leaves no half-covered fringe.
+    InnerColoringSource = platform::Picture::create(drawAreaW(), drawAreaH(), 0x00FFFFFF);
     auto* stage = platform::runtime().stage().get();
-    const bool aa = stage ? stage->quality() != "low" : true;
-    platform::Renderer::drawInto(*InnerColoringSource, *innerColoring_, platform::Matrix{}, true, aa);
+    const bool antialias = stage ? stage->quality() != "low" : true;
+    platform::Renderer::drawInto(*InnerColoringSource, *innerColoring_, platform::Matrix{}, true, antialias);
+
     auto outline = std::make_shared<platform::Bitmap>(InnerColoringSource->clone());
     platform::GlowFilter glow;
+    glow.color = 0x000000;
+    glow.alpha = 1;
+    glow.blurX = 3;
+    glow.blurY = 3;
+    glow.strength = 2;
+    glow.quality = 1;
+    glow.inner = false;
+    glow.knockout = false;
     outline->setFilters({glow});
     template_->addChild(outline);
+
     backgroundFill();
     FlattenColoring();
 }
 
 void ColoringPages::ResetToUnfilledPage() {
+    if (!innerColoring_) return;
     innerColoring_->removeChildren();
     if (InnerColoringSource) innerColoring_->addChild(std::make_shared<platform::Bitmap>(InnerColoringSource));
     backgroundFill();
+}
+
+bool ColoringPages::insideDrawArea(double x, double y) const {
+    return x >= 0 && y >= 0 && x < GV::DrawAreaWidth && y < GV::DrawAreaHeight;
+}
+
+void ColoringPages::MouseDownColoring(platform::MouseEvent& e) {
+    if (dragging_ || !insideDrawArea(e.localX, e.localY)) return;
+    ColoringFloodFill(e.localX, e.localY, ColoringSelectedColor);
+    canvas_->PreviousX = e.localX;
+    canvas_->PreviousY = e.localY;
+    canvas_->CancelResume();
+    canvas_->PauseEffects();
+
+    dragging_ = true;
+    press_.disconnect();
+    auto up = [this](platform::Event&) { MouseUpColoring(); };
+    up_ = innerColoring_->addEventListener(platform::events::MOUSE_UP, up);
+    upOutside_ = innerColoring_->addEventListener(platform::events::RELEASE_OUTSIDE, up);
+    move_ = innerColoring_->addEventListener(platform::events::MOUSE_MOVE, [this](platform::Event& ev) {
+        if (auto* me = dynamic_cast<platform::MouseEvent*>(&ev)) MouseDown_EnterFrameColoring(*me);
+    });
+}
+
+void ColoringPages::MouseDown_EnterFrameColoring(platform::MouseEvent& e) {
+    if (countFrames == 0) {
+        const double x = e.localX, y = e.localY;
+        if (GlowCanvas::DistanceTwoPoints(canvas_->PreviousX, x, canvas_->PreviousY, y) > PartInch &&
+            insideDrawArea(x, y)) {
+            ColoringFloodFill(x, y, ColoringSelectedColor);
+            // The unfilled page itself: it never changes, so the layer can show it without a copy.
+            if (InnerColoringSource) innerColoring_->addChild(std::make_shared<platform::Bitmap>(InnerColoringSource));
+            canvas_->PreviousX = x;
+            canvas_->PreviousY = y;
+            // Bounded memory: merge as soon as the stack is as tall as a release would merge.
+            if (innerColoring_->numChildren() >= kMergeAt) FlattenColoring();
+        }
+    }
+    countFrames += 1;
+    if (countFrames >= 3) countFrames = 0;
+}
+
+void ColoringPages::MouseUpColoring() {
+    if (!dragging_) return;
+    dragging_ = false;
+    FlattenColoring();
+    listenForPress();
+    up_.disconnect();
+    upOutside_.disconnect();
+    move_.disconnect();
+    canvas_->ScheduleResume();
 }

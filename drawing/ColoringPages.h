@@ -15,8 +15,16 @@ struct MouseEvent;
 
 // The coloring pages beneath the glowing drawing: the palette, modes, the flood-filled layers, the outline
 // layer and the page graphic. The shell owns it.
+//
+// The coloring layer is a stack of full draw-area pictures, newest on top. A fill never reads what has been
+// colored: it copies the unfilled page, fills the copy and stacks it; the stack is merged into one picture at a
+// release once it holds 8 or more layers, and also during a drag as soon as it reaches that size, so a long drag
+// never holds more than a handful of draw-area pictures.
 class ColoringPages {
 public:
+    // Layers merged into one as soon as a drag piles up this many (the same bound the release applies).
+    static constexpr int kMergeAt = 8;
+
     void Attach(platform::SpritePtr innerColoring, platform::SpritePtr innerColoringTemplate, platform::SpritePtr inner,
                 GlowCanvas& canvas, double partInch);
 
@@ -26,8 +34,15 @@ public:
     void EventLoadColoringPage(CustomEvent& e);
     void ColoringFloodFill(double x, double y, uint32_t color);
     void FlattenColoring();
-    // Back to the unfilled page (clearing the page).
+    // Back to the unfilled page (clearing the page); the outline layer stays and nothing is merged.
     void ResetToUnfilledPage();
+
+    // Handlers of the coloring layer: press, pointer move while pressed, release (inside or outside).
+    void MouseDownColoring(platform::MouseEvent& e);
+    void MouseDown_EnterFrameColoring(platform::MouseEvent& e);
+    void MouseUpColoring();
+
+    bool dragging() const { return dragging_; }
 
     uint32_t ColoringSelectedColor = 0;
     double countFrames = 0;
@@ -37,7 +52,10 @@ public:
 
 private:
     void backgroundFill();
+    bool insideDrawArea(double x, double y) const;
+    void listenForPress();
     platform::SpritePtr innerColoring_, template_, inner_;
     GlowCanvas* canvas_ = nullptr;
-    platform::Connections connections_;
+    bool dragging_ = false;
+    platform::ScopedConnection press_, move_, up_, upOutside_;
 };
