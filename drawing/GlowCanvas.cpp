@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "drawing/ClassElement.h"
 #include "platform/Runtime.h"
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
 #include "startup/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
@@ -21,11 +24,39 @@ const BrushRow kBrushes[16] = {
     {"purple", 11, 2, 8},     {"black", 11, 3, 0},  {"blacklight", 11, 3, 15}, {"white", 11, 3, 4},
     {"pink", 11, 3, 7},       {"greenlight", 11, 2, 18}, {"orange", 10, 3, 7}, {"bluelight", 11, 3, 7},
 };
+constexpr const char* kEraser = "black";
+
+double lookup(const std::map<std::string, double>& m, const std::string& k, double fallback) {
+    const auto it = m.find(k);
+    return it == m.end() ? fallback : it->second;
+}
 } // namespace
 
+GlowCanvas::~GlowCanvas() = default;
+
 void GlowCanvas::Attach(platform::SpritePtr inner, Hooks hooks) {
+    // A new drawing layer replaces the old one: the elements of the old layer go with it.
+    if (inner_ && inner_ != inner) {
+        forEachElement([this](const std::shared_ptr<ClassElement>& e) { takeOut(e); });
+        for (auto& [key, list] : LocationMatrix) list.clear();
+    }
     inner_ = std::move(inner);
     hooks_ = std::move(hooks);
+    up_.disconnect();
+    outside_.disconnect();
+    move_.disconnect();
+    inStroke_ = false;
+    listenForPress();
+}
+
+void GlowCanvas::listenForPress() {
+    if (!inner_) return;
+    press_ = inner_->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event& e) {
+        auto& me = static_cast<platform::MouseEvent&>(e);
+        double x = me.stageX, y = me.stageY;
+        inner_->globalToLocal(x, y);
+        MouseDown(x, y);
+    });
 }
 
 void GlowCanvas::PrepareBrushes() {
@@ -42,13 +73,127 @@ void GlowCanvas::PrepareBrushes() {
 
 void GlowCanvas::PrepareLocationMatrix() {
     ScreenDividerX = ScreenDivider;
-    ScreenDividerY = std::ceil(20 * GV::DrawAreaHeight / GV::DrawAreaWidth) + 1;
+    ScreenDividerY = GV::DrawAreaWidth > 0 ? std::ceil(20 * GV::DrawAreaHeight / GV::DrawAreaWidth) + 1 : 1;
     ScreenDividerXQuant = GV::DrawAreaWidth / 20;
     ScreenDividerYQuant = GV::DrawAreaHeight / ScreenDividerY;
     LocationMatrix.clear();
     for (int c = 0; c < ScreenDividerX; ++c)
         for (int r = 0; r < ScreenDividerY; ++r) LocationMatrix[std::to_string(c) + "_" + std::to_string(r)] = {};
     MatrixReady = true;
+}
+
+bool GlowCanvas::InsideDrawArea(double x, double y) {
+    return x >= 0 && x < GV::DrawAreaWidth && y >= 0 && y < GV::DrawAreaHeight;
+}
+
+std::optional<std::string> GlowCanvas::CellKey(double x, double y) const {
+    if (!MatrixReady || !InsideDrawArea(x, y) || ScreenDividerXQuant <= 0 || ScreenDividerYQuant <= 0) return std::nullopt;
+    // Rounding at the far edges must not name a column or row past the last one.
+    const int c = std::min(static_cast<int>(std::floor(x / ScreenDividerXQuant)), static_cast<int>(ScreenDividerX) - 1);
+    const int r = std::min(static_cast<int>(std::floor(y / ScreenDividerYQuant)), static_cast<int>(ScreenDividerY) - 1);
+    return std::to_string(c) + "_" + std::to_string(r);
+}
+
+template <class Fn>
+void GlowCanvas::forEachElement(Fn fn) {
+    if (!MatrixReady) return;
+    for (int c = 0; c < ScreenDividerX; ++c)
+        for (int r = 0; r < ScreenDividerY; ++r) {
+            const auto it = LocationMatrix.find(std::to_string(c) + "_" + std::to_string(r));
+            if (it == LocationMatrix.end()) continue;
+            for (const auto& e : it->second) fn(e);
+        }
+}
+
+void GlowCanvas::takeOut(const std::shared_ptr<ClassElement>& e) {
+    e->removeFromParent();
+    e->Destroy();
+}
+
+void GlowCanvas::AddToMatrix(double x, double y, const std::shared_ptr<ClassElement>& element) {
+    const auto key = CellKey(x, y);
+    if (!key || !element) return;
+    auto& list = LocationMatrix[*key];
+    list.push_back(element);
+    // The limit is the current brush's, whatever the brushes already in the cell.
+    const double depth = lookup(GV::DrawMaxDepth, BrushName, -1);
+    if (depth < 0) return;
+    const auto excess = list.size() > depth ? list.size() - static_cast<size_t>(depth) : 0;
+    for (size_t i = 0; i < excess; ++i) takeOut(list[i]);
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(excess));
+}
+
+void GlowCanvas::CleanMatrix(double x, double y) {
+    const auto key = CellKey(x, y);
+    if (!key) return;
+    auto it = LocationMatrix.find(*key);
+    if (it == LocationMatrix.end()) return;
+    auto list = std::move(it->second);
+    it->second.clear();
+    for (const auto& e : list) takeOut(e);
+}
+
+std::shared_ptr<ClassElement> GlowCanvas::placeElement(double x, double y) {
+    auto e = std::make_shared<ClassElement>(BrushName, lookup(GV::BrushSize, BrushName, 0),
+                                            lookup(GV::BrushSpriteSize, BrushName, 128));
+    e->setPosition(x, y);
+    inner_->addChild(e);
+    e->Pause(); // new elements rest until the finger lifts
+    AddToMatrix(x, y, e);
+    return e;
+}
+
+void GlowCanvas::MouseDown(double x, double y) {
+    if (!inner_ || inStroke_ || !InsideDrawArea(x, y)) return;
+    CancelResume();
+    PauseEffects();
+    press_.disconnect();
+    inStroke_ = true;
+    up_ = inner_->addEventListener(platform::events::MOUSE_UP, [this](platform::Event&) { MouseUp(); });
+    outside_ = inner_->addEventListener(platform::events::RELEASE_OUTSIDE, [this](platform::Event&) { MouseUp(); });
+    // Moves go to whatever lies under the finger; the stage hears them all.
+    if (auto stage = platform::runtime().stage()) {
+        move_ = stage->addEventListener(platform::events::MOUSE_MOVE, [this](platform::Event& ev) {
+            auto& me = static_cast<platform::MouseEvent&>(ev);
+            double mx = me.stageX, my = me.stageY;
+            inner_->globalToLocal(mx, my);
+            MouseDown_EnterFrame(mx, my);
+        });
+    }
+    PreviousX = std::trunc(x);
+    PreviousY = std::trunc(y);
+    if (BrushName == kEraser) CleanMatrix(x, y);
+    else placeElement(x, y);
+}
+
+void GlowCanvas::MouseDown_EnterFrame(double x, double y) {
+    if (!inStroke_) return;
+    const double d = DistanceTwoPoints(PreviousX, x, PreviousY, y);
+    const double D = lookup(GV::BrushDistance, BrushName, 0);
+    if (!(d > D) || D <= 0 || !InsideDrawArea(x, y)) return;
+    if (BrushName == kEraser) {
+        PreviousX = std::trunc(x);
+        PreviousY = std::trunc(y);
+        CleanMatrix(x, y);
+        return;
+    }
+    const int N = static_cast<int>(std::floor(d / D));
+    const double ux = (x - PreviousX) / d, uy = (y - PreviousY) / d;
+    const double ax = PreviousX, ay = PreviousY;
+    for (int k = 1; k <= N; ++k) placeElement(ax + k * D * ux, ay + k * D * uy);
+    // The rest of the distance counts towards the next move.
+    PreviousX = std::trunc(ax + N * D * ux);
+    PreviousY = std::trunc(ay + N * D * uy);
+}
+
+void GlowCanvas::MouseUp() {
+    if (!inStroke_) return;
+    inStroke_ = false;
+    up_.disconnect();
+    outside_.disconnect();
+    move_.disconnect();
+    listenForPress();
+    ScheduleResume();
 }
 
 void GlowCanvas::SetBrush(int look) {
@@ -61,13 +206,17 @@ void GlowCanvas::SetBrush(int look) {
 }
 
 void GlowCanvas::ClearDrawing() {
-    if (!inner_) return;
-    inner_->removeChildren();
-    inner_->graphics().clear();
-    inner_->graphics().beginFill(0x000000, 0);
-    inner_->graphics().drawRect(0, 0, GV::DrawAreaWidth, GV::DrawAreaHeight);
-    inner_->graphicsChanged();
-    for (auto& [key, list] : LocationMatrix) list.clear();
+    if (inner_) {
+        inner_->removeChildren();
+        inner_->graphics().clear();
+        inner_->graphics().beginFill(0x000000, 0);
+        inner_->graphics().drawRect(0, 0, GV::DrawAreaWidth, GV::DrawAreaHeight);
+        inner_->graphicsChanged();
+    }
+    for (auto& [key, list] : LocationMatrix) {
+        for (const auto& e : list) e->Destroy();
+        list.clear();
+    }
 }
 
 void GlowCanvas::CleanPage() {
@@ -76,8 +225,13 @@ void GlowCanvas::CleanPage() {
     if (hooks_.PageCleared) hooks_.PageCleared();
 }
 
-void GlowCanvas::PauseEffects() {}
-void GlowCanvas::ResumeEffects() {}
+void GlowCanvas::PauseEffects() {
+    forEachElement([](const std::shared_ptr<ClassElement>& e) { e->Pause(); });
+}
+
+void GlowCanvas::ResumeEffects() {
+    forEachElement([](const std::shared_ptr<ClassElement>& e) { e->Resume(); });
+}
 
 void GlowCanvas::ScheduleResume() {
     PauseResumeTimer = platform::runtime().loop().delay(1000, [this] { ResumeEffects(); });
