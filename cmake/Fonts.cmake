@@ -8,6 +8,19 @@ file(CREATE_LINK "${GLIMMER_SOURCE_ASSETS}/AND_promotion" "${GLIMMER_APPDIR}/AND
 
 # The embedded fonts: the list is the one place that names them.
 include(${CMAKE_SOURCE_DIR}/cmake/FontList.cmake)
+# A font dropped from the list must leave the folder too: the app loads every file in it, and a stale face with the
+# same family name (e.g. a Droid Sans Fallback without Hangul) could be picked first.
+set(wanted "")
+foreach(font ${GLIMMER_FONT_FILES})
+  get_filename_component(fname "${font}" NAME)
+  list(APPEND wanted "${fname}")
+endforeach()
+file(GLOB present RELATIVE "${GLIMMER_APPDIR}/fonts" "${GLIMMER_APPDIR}/fonts/*")
+foreach(fname ${present})
+  if(NOT fname IN_LIST wanted)
+    file(REMOVE "${GLIMMER_APPDIR}/fonts/${fname}")
+  endif()
+endforeach()
 foreach(font ${GLIMMER_FONT_FILES})
   if(EXISTS "${font}")
     get_filename_component(fname "${font}" NAME)

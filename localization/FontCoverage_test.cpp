@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "localization/Languages.h"
+#include "platform/testing/TestRuntime.h"
+#include "platform/text/FontSetup.h"
+
+namespace {
+
+using platform::text::canDraw;
+using platform::text::embeddedFontFamilies;
+
+bool anyEmbeddedFontDraws(const std::string& text) {
+    for (const auto& family : embeddedFontFamilies()) {
+        if (canDraw(family, text)) return true;
+    }
+    return false;
+}
+
+TEST(EmbeddedFonts, SeeOnlyTheApplicationFolder) {
+    platform::testing::TestRuntime rt;
+    const auto families = embeddedFontFamilies();
+    for (const char* want : {"Droid Sans Fallback", "Noto Sans", "Noto Sans Arabic", "Noto Sans Hebrew",
+                             "Noto Sans Devanagari", "Noto Sans Khmer", "Noto Sans Georgian", "Noto Sans Armenian"}) {
+        EXPECT_NE(std::find(families.begin(), families.end(), want), families.end()) << want;
+    }
+    // DejaVu is installed on the build machine; it must not leak in, neither listed nor drawable.
+    for (const auto& f : families) EXPECT_EQ(f.find("DejaVu"), std::string::npos) << f;
+    EXPECT_FALSE(canDraw("DejaVu Sans", "Close"));
+    EXPECT_FALSE(canDraw("No Such Font", "Close"));
+}
+
+TEST(EmbeddedFonts, CoverageIsPerFontWithoutFallback) {
+    platform::testing::TestRuntime rt;
+    EXPECT_TRUE(canDraw("Noto Sans", "Schließen Закрыть Κλείσιμο Đóng"));
+    EXPECT_FALSE(canDraw("Noto Sans", "ปิด"));
+    EXPECT_FALSE(canDraw("Noto Sans", "Close ปิด"));
+    EXPECT_TRUE(canDraw("Noto Sans Thai", "ปิด"));
+    // The Droid Sans Fallback that is shipped is the one with Hangul.
+    EXPECT_TRUE(canDraw("Droid Sans Fallback", "닫기"));
+    EXPECT_TRUE(canDraw("Droid Sans Fallback", "閉じる"));
+    EXPECT_TRUE(canDraw("droid sans fallback", "关闭"));
+    EXPECT_FALSE(canDraw("Noto Sans", "\xff\xfe"));
+}
+
+TEST(EmbeddedFonts, DrawTheCheckWordOfEveryLanguage) {
+    platform::testing::TestRuntime rt;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(Languages::Language.data(), Languages::Language.size(), pugi::parse_default,
+                                pugi::encoding_utf8));
+    int languages = 0;
+    for (auto lang : doc.child("main").child("Languages").children()) {
+        const std::string word = lang.child("Close").attribute("Translation").as_string();
+        EXPECT_TRUE(anyEmbeddedFontDraws(word)) << lang.name() << ": " << word;
+        ++languages;
+    }
+    EXPECT_EQ(languages, 74);
+}
+
+} // namespace
