@@ -21,6 +21,12 @@ int wholePixel(double v) {
     if (!std::isfinite(v) || v < -1e9 || v > 1e9) return -1;
     return static_cast<int>(std::floor(v));
 }
+
+// Page art follows the stage's quality: at "low" it is drawn without anti-aliasing.
+bool pageAntialias() {
+    auto* stage = platform::runtime().stage().get();
+    return stage ? stage->quality() != "low" : true;
+}
 } // namespace
 
 void ColoringPages::Attach(platform::SpritePtr innerColoring, platform::SpritePtr innerColoringTemplate,
@@ -78,7 +84,8 @@ void ColoringPages::backgroundFill() {
 void ColoringPages::FlattenColoring() {
     if (!innerColoring_ || innerColoring_->numChildren() <= 7) return;
     auto pic = platform::Picture::create(drawAreaW(), drawAreaH());
-    platform::Renderer::drawInto(*pic, *innerColoring_, platform::Matrix{}, true, true);
+    // The page graphic is still in the layer right after a load: drawn as crisp as the unfilled page was.
+    platform::Renderer::drawInto(*pic, *innerColoring_, platform::Matrix{}, true, pageAntialias());
     innerColoring_->removeChildren();
     innerColoring_->addChild(std::make_shared<platform::Bitmap>(pic));
 }
@@ -115,9 +122,7 @@ void ColoringPages::EventLoadColoringPage(CustomEvent& e) {
     // At low quality the art is drawn without anti-aliasing, so every region is one exact value up to its lines
     // and a fill leaves no half-covered fringe.
     InnerColoringSource = platform::Picture::create(drawAreaW(), drawAreaH(), 0x00FFFFFF);
-    auto* stage = platform::runtime().stage().get();
-    const bool antialias = stage ? stage->quality() != "low" : true;
-    platform::Renderer::drawInto(*InnerColoringSource, *innerColoring_, platform::Matrix{}, true, antialias);
+    platform::Renderer::drawInto(*InnerColoringSource, *innerColoring_, platform::Matrix{}, true, pageAntialias());
 
     auto outline = std::make_shared<platform::Bitmap>(InnerColoringSource->clone());
     platform::GlowFilter glow;
