@@ -20,6 +20,8 @@ public:
     void Resume();
     void Destroy();
     bool running() const { return frame_.connected(); }
+    // Placed, but its brush has no frames (sheet missing or unusable): it will never finish loading.
+    bool LoadFailed() const { return started_ && !DoneLoading; }
 
     // Cuts the 8 x 4 cells of `sheet` (cell side `spriteWidth`) into pictures of `elementWidth` square, with
     // smoothing, in row order.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ protected:
         std::error_code ec;
         std::filesystem::create_directory_symlink(std::filesystem::absolute(real / "graphics"), appDir_ / "graphics", ec);
         for (const auto& b : brushes) WriteNumberedSheet(appDir_ / "assets" / (b + ".png"));
+        if (const char* old = std::getenv("GLIMMER_APP_DIR")) oldAppDir_ = old;
         setenv("GLIMMER_APP_DIR", appDir_.c_str(), 1);
         GlobalVarContainer::ResetForTests();
         ClassElement::Frames.clear();
@@ -46,6 +48,9 @@ protected:
     ~SheetFixture() override {
         rt_.reset();
         ClassElement::Frames.clear();
+        // Later tests of the same process see the real application directory again.
+        if (oldAppDir_) setenv("GLIMMER_APP_DIR", oldAppDir_->c_str(), 1);
+        else unsetenv("GLIMMER_APP_DIR");
         std::error_code ec;
         std::filesystem::remove_all(appDir_, ec);
     }
@@ -56,6 +61,7 @@ protected:
     }
 
     std::filesystem::path appDir_;
+    std::optional<std::string> oldAppDir_;
     std::unique_ptr<platform::testing::TestRuntime> rt_;
 };
 

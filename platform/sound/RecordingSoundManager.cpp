@@ -5,7 +5,7 @@
 namespace platform {
 
 bool RecordingSoundManager::addTrack(const std::string& group, const std::string& track, const std::filesystem::path& file) {
-    calls_.push_back({"add", group, track});
+    calls_.push_back({"add", group, track, file});
     std::error_code ec;
     return std::filesystem::is_regular_file(file, ec);
 }

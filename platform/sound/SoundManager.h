@@ -24,6 +24,7 @@ class RecordingSoundManager : public SoundManager {
 public:
     struct Call {
         std::string what, group, track;
+        std::filesystem::path file = {}; // for "add"
     };
     bool addTrack(const std::string& group, const std::string& track, const std::filesystem::path& file) override;
     void play(const std::string& group, const std::string& track, std::function<void()> onComplete) override;
