@@ -182,6 +182,9 @@ TEST_F(CurlWebLoaderTest, WithoutNetworkEveryRequestFailsAtOnce) {
 }
 
 TEST_F(CurlWebLoaderTest, ManyRequestsAtOnceEachReportOnce) {
+    // The test server's listen backlog is small: connections beyond it wait for a SYN retry (about 1 s).
+    rt.rt().settings().totalTimeoutMs = 4000;
+    rt.rt().settings().connectTimeoutMs = 4000;
     std::vector<int> reports(20, 0);
     std::vector<std::optional<std::string>> contents(20);
     for (int i = 0; i < 20; ++i) {
