@@ -1,0 +1,116 @@
+// The heaviest drawing the matrix allows for "bluelight": 20 x 26 cells at depth 7, 3,640 animated elements on a
+// 1080 x 1920 stage. Glimmer renders one display frame of the real tree (every element steps, then the renderer
+// draws the stage); PixmanFloor composites the same pictures at the same places with bare pixman, the least any
+// renderer can do for this frame.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "drawing/ClassElement.h"
+#include "drawing/GlowCanvas.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/Stage.h"
+#include "platform/testing/TestRuntime.h"
+#include "startup/GlobalVarContainer.h"
+
+namespace {
+
+using GV = GlobalVarContainer;
+
+struct HeavyScene {
+    platform::testing::TestRuntime rt;
+    GlowCanvas canvas;
+    platform::SpritePtr inner;
+    std::vector<std::shared_ptr<ClassElement>> elements;
+    static constexpr double kTop = 240;
+
+    HeavyScene() {
+        GV::ResetForTests();
+        ClassElement::Frames.clear();
+        GV::_stageWidth = 1080;
+        GV::_stageHeight = 1920;
+        canvas.PrepareBrushes();
+        GV::DrawAreaWidth = 1080;
+        GV::DrawAreaHeight = 1320.06;
+        canvas.PrepareLocationMatrix();
+        inner = std::make_shared<platform::Sprite>();
+        inner->graphics().beginFill(0x000000, 0);
+        inner->graphics().drawRect(0, 0, GV::DrawAreaWidth, GV::DrawAreaHeight);
+        inner->setY(kTop);
+        rt.stage().addChild(inner);
+        canvas.Attach(inner, {});
+        canvas.BrushName = "bluelight";
+        // Seven dots per cell, at fractional places, as fingers leave them.
+        for (int c = 0; c < canvas.ScreenDividerX; ++c)
+            for (int r = 0; r < canvas.ScreenDividerY; ++r)
+                for (int i = 0; i < 7; ++i) {
+                    const double x = (c + 0.2 + 0.09 * i) * canvas.ScreenDividerXQuant + 0.37;
+                    const double y = (r + 0.8 - 0.09 * i) * canvas.ScreenDividerYQuant + 0.61;
+                    canvas.MouseDown(x, y);
+                    canvas.MouseUp();
+                }
+        canvas.ResumeEffects();
+        for (const auto& child : inner->children())
+            if (auto e = std::dynamic_pointer_cast<ClassElement>(child)) elements.push_back(e);
+    }
+};
+
+void HeavyFrame_Glimmer(benchmark::State& state) {
+    HeavyScene scene;
+    if (scene.elements.size() != 3640 || ClassElement::Frames["bluelight"].empty()) {
+        state.SkipWithError("the bluelight sheet is missing or the matrix did not fill");
+        return;
+    }
+    platform::Renderer renderer;
+    std::shared_ptr<platform::Picture> frame;
+    auto& loop = scene.rt.rt().loop();
+    for (auto _ : state) {
+        loop.runFrameHandlers();
+        benchmark::DoNotOptimize(renderer.renderStage(scene.rt.stage(), frame));
+    }
+    state.counters["elements"] = static_cast<double>(scene.elements.size());
+}
+BENCHMARK(HeavyFrame_Glimmer)->Name("HeavyFrame/Glimmer")->Unit(benchmark::kMillisecond);
+
+void HeavyFrame_PixmanFloor(benchmark::State& state) {
+    HeavyScene scene;
+    const auto& frames = ClassElement::Frames["bluelight"];
+    if (scene.elements.size() != 3640 || frames.empty()) {
+        state.SkipWithError("the bluelight sheet is missing or the matrix did not fill");
+        return;
+    }
+    // The same pictures at the same whole-pixel places.
+    std::vector<pixman_image_t*> sources;
+    for (const auto& f : frames)
+        sources.push_back(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, f->width(), f->height(),
+                                                            const_cast<uint32_t*>(f->data()), f->stride()));
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> places;
+    for (const auto& e : scene.elements) {
+        const double px = e->x() + e->clipArray->x(), py = HeavyScene::kTop + e->y() + e->clipArray->y();
+        places.push_back({static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))});
+    }
+    platform::Picture target(1080, 1920);
+    pixman_image_t* dst =
+        pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, target.width(), target.height(), target.data(), target.stride());
+    const int side = frames[0]->width();
+    size_t step = 0;
+    for (auto _ : state) {
+        target.fill(0xFF000000);
+        const auto* src = sources[++step % sources.size()];
+        for (const auto& p : places)
+            pixman_image_composite32(PIXMAN_OP_OVER, const_cast<pixman_image_t*>(src), nullptr, dst, 0, 0, 0, 0, p.x, p.y,
+                                     side, side);
+        benchmark::DoNotOptimize(target.data());
+    }
+    pixman_image_unref(dst);
+    for (auto* s : sources) pixman_image_unref(s);
+}
+BENCHMARK(HeavyFrame_PixmanFloor)->Name("HeavyFrame/PixmanFloor")->Unit(benchmark::kMillisecond);
+
+} // namespace
