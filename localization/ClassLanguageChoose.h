@@ -10,6 +10,9 @@ public:
     std::string className() const override { return "ClassLanguageChoose"; }
     void Destroy();
 
+    // Loads the translations of the languages in LanguagesSupported (English always) into the settings holder.
+    static void ReadLanguagesXML();
+
 private:
     platform::Connections connections_;
     platform::TimerHandle closeTimer_;
