@@ -6,6 +6,7 @@
 #include "platform/display/Stage.h"
 #include "platform/loop/Clock.h"
 #include "platform/net/OfflineWebLoader.h"
+#include "platform/sdl/SdlSoundManager.h"
 #include "platform/sound/SoundManager.h"
 #include "platform/storage/AppDir.h"
 #include "startup/Entry.h"
@@ -36,7 +37,10 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
     dc.recordOnly = opts_.headless;
     auto storage = std::make_unique<platform::Storage>(opts_.storage.empty() ? defaultStorageDir() : opts_.storage,
                                                        platform::findAppDir());
-    std::unique_ptr<platform::SoundManager> sound = std::make_unique<platform::RecordingSoundManager>();
+    // Headless runs record what they were asked to play; the desktop plays it.
+    std::unique_ptr<platform::SoundManager> sound = opts_.headless
+                                                        ? std::make_unique<platform::RecordingSoundManager>()
+                                                        : platform::sdl::createSoundManager();
     std::unique_ptr<platform::WebLoader> web = std::make_unique<platform::OfflineWebLoader>();
     rt_ = std::make_unique<platform::Runtime>(std::move(clock), std::move(storage),
                                               std::make_unique<platform::ConfiguredDevice>(dc), std::move(sound),
