@@ -62,6 +62,13 @@ TEST_F(RatingFormTest, VeilsTheStageAndCentresThePanelAt70PercentOfItsWidth) {
                                                 form->ClassRatingFormGraphics->naturalWidth(), 0.01);
     // A press on the veil beside the panel reaches nothing under the prompt.
     EXPECT_EQ(rt.stage().hitTarget(5, 5), form);
+    // Each button takes the presses on its own face, and only there.
+    for (const char* name : {"ButOk", "ButLater", "ButNever"}) {
+        SCOPED_TRACE(name);
+        const auto b = part(name)->getBounds();
+        EXPECT_LT(b.height, panel.height / 4);
+        EXPECT_EQ(rt.stage().hitTarget(b.x + b.width / 2, b.y + b.height / 2), part(name));
+    }
 }
 
 TEST_F(RatingFormTest, HoldersShowTheCurrentLanguagesTextsInsideTheirButtons) {
@@ -121,7 +128,7 @@ TEST_F(RatingFormTest, EachButtonHasItsEffectAndClosesThePromptOnce) {
         open();
         pressOn(part(c.button));
         EXPECT_EQ(rt.device().openedAddresses().size() - openedBefore, c.opensStore ? 1u : 0u);
-        if (c.opensStore) EXPECT_EQ(rt.device().openedAddresses().back(), GV::AppAddress);
+        if (c.opensStore && !rt.device().openedAddresses().empty()) EXPECT_EQ(rt.device().openedAddresses().back(), GV::AppAddress);
         EXPECT_EQ(rt.storage().readText(ratingFile()).value_or(""), c.fileAfter);
         EXPECT_EQ(GV::CurrentTimesOpened, c.timesAfter);
         EXPECT_FALSE(form->visible());
