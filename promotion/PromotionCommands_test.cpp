@@ -70,7 +70,7 @@ TEST(PromotionCommands, RandomPrintsDrawsAfterSeeding) {
 
 TEST(PromotionCommands, ProtectAndUnprotectRoundTripAnyText) {
     const std::string key = "zyxwvutsrqponmlkjihgfedcba9876543210zyxwvutsrqponmlkjihgfedcba9";
-    for (const std::string text : {std::string(""), std::string("<main/>\n"), std::string("caf\xC3\xA9\r\n\0x", 8), std::string(65535, 'a')}) {
+    for (const std::string& text : {std::string(""), std::string("<main/>\n"), std::string("caf\xC3\xA9\r\n\0x", 8), std::string(65535, 'a')}) {
         auto p = run({"protect"}, text);
         ASSERT_EQ(p.exitCode, 0);
         EXPECT_EQ(Blowfish::decrypt(p.out.substr(0, p.out.size() - 1), platform::DeploymentSettings{}.key), text) << "default key";
