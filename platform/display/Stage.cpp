@@ -41,7 +41,7 @@ DisplayObjectPtr hitIn(const std::shared_ptr<Container>& c, const Matrix& m, dou
             double lx = sx, ly = sy;
             cm.inverted().apply(lx, ly);
             const bool own = cc->hitsOwnContent(lx, ly);
-            if (!inner && !own) continue;
+            if (!t && !inner && !own) continue;
             // Something of this container is under the point.
             if (!cc->mouseChildren()) {
                 if (cc->mouseEnabled() && cc->interactive()) return cc;
