@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int status = -1;
     std::string out, err;
 };
@@ -28,14 +28,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Run run(const std::string& script, const std::string& extra = "") {
+    ProgramRun run(const std::string& script, const std::string& extra = "") {
         const fs::path s = dir_ / "script.txt";
         std::ofstream(s) << script;
-        const char* bin = std::getenv("GLIMMER_BIN");
-        const std::string cmd = std::string(bin ? bin : ".") + "/glimmer --headless --storage " + (dir_ / "storage").string() +
+        // The program sits at the top of the build tree, one folder above this test program.
+        const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "glimmer";
+        const std::string cmd = bin.string() + " --headless --storage " + (dir_ / "storage").string() +
                                 " --script " + s.string() + " --shots " + (dir_ / "shots").string() + " " + extra + " > " +
                                 (dir_ / "out").string() + " 2> " + (dir_ / "err").string();
-        Run r;
+        ProgramRun r;
         const int rc = std::system(cmd.c_str());
         r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         std::stringstream o, e;
@@ -57,7 +58,7 @@ int count(const std::string& text, const std::string& what) {
 } // namespace
 
 TEST_F(HeadlessScript, MainScreenScreenshotTreeAndGlobals) {
-    const Run r = run("wait 5000\nshot main.png\ntree\nglobals\n", "--screen 1080x1920 --dpi 480");
+    const ProgramRun r = run("wait 5000\nshot main.png\ntree\nglobals\n", "--screen 1080x1920 --dpi 480");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir_ / "shots" / "main.png"));
     EXPECT_EQ(count(r.out, "\"class\":\"ClassEffectIcon\""), 17);
@@ -76,7 +77,7 @@ TEST_F(HeadlessScript, ScriptErrorsStopWithTheLineNumber) {
     } cases[] = {{"wait 10\nfly 1 2\n", "line 2"}, {"wait 10\ntap NoSuchButton\n", "line 2"}, {"wait x\n", "line 1"},
                  {"shot ../escape.png\n", "line 1"}};
     for (const auto& c : cases) {
-        const Run r = run(c.script);
+        const ProgramRun r = run(c.script);
         EXPECT_NE(r.status, 0) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -85,9 +86,9 @@ TEST_F(HeadlessScript, ScriptErrorsStopWithTheLineNumber) {
 
 TEST_F(HeadlessScript, SameScriptGivesTheSameTreeTwice) {
     const std::string script = "wait 3000\ntap ButColorsChange\nwait 100\ntree\n";
-    const Run a = run(script);
+    const ProgramRun a = run(script);
     fs::remove_all(dir_ / "storage");
-    const Run b = run(script);
+    const ProgramRun b = run(script);
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
     // The palette switch moved the palette to its second look.

@@ -98,7 +98,9 @@ TEST(Shell, MenuAndCanvasStayHiddenUntilTheAssetsAreLoaded) {
         hiddenAtLoaded = !app.shell().MainPlay->visible();
     });
     app.start();
-    app.advance(1000);
+    app.advance(100);
+    EXPECT_FALSE(app.shell().MainPlay->visible());
+    app.advance(5000);
     EXPECT_TRUE(hiddenAtLoaded);
     EXPECT_TRUE(app.shell().MainPlay->visible());
     EXPECT_FALSE(app.shell().AssetsLoader);
@@ -115,7 +117,9 @@ TEST(Shell, RatingPromptOpensOnEveryThirdLaunchBelow10000) {
         app.start();
         app.advance(100);
         EXPECT_EQ(static_cast<bool>(app.shell().RatingForm), c.opens) << (c.stored ? c.stored : "none");
-        if (c.opens) EXPECT_EQ(GV::CurrentTimesOpened, 10000);
+        if (c.opens) {
+            EXPECT_EQ(GV::CurrentTimesOpened, 10000);
+        }
     }
 }
 

@@ -57,6 +57,15 @@ TEST(DisplayTree, HitTestingHonoursVisibilityMouseEnabledAndMouseChildren) {
     inner->setMouseEnabled(false);
     EXPECT_EQ(rt.stage().hitTarget(15, 15), layer);
     EXPECT_EQ(rt.stage().hitTarget(500, 500), nullptr);
+
+    // Containers without content of their own still pass presses to their children, however deep.
+    auto holder = std::make_shared<Container>();
+    auto middle = std::make_shared<Sprite>();
+    auto button = box("button", 300, 300, 40, 40);
+    middle->addChild(button);
+    holder->addChild(middle);
+    rt.stage().addChild(holder);
+    EXPECT_EQ(rt.stage().hitTarget(310, 310), button);
 }
 
 TEST(DisplayTree, PressBubblesAndReleaseOutsideReachesThePressedObject) {

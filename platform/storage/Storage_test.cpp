@@ -18,7 +18,9 @@ TEST(SafeJoin, RefusesNamesThatCouldLeaveTheFolder) {
     for (const auto& c : cases) {
         auto r = safeJoin(base, c.name);
         EXPECT_EQ(r.has_value(), c.ok) << c.name;
-        if (r) EXPECT_EQ(r->parent_path(), base);
+        if (r) {
+            EXPECT_EQ(r->parent_path(), base);
+        }
     }
 }
 
@@ -43,8 +45,12 @@ TEST(Storage, FailedWritesReportFalseAndKeepTheOldFile) {
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     const bool wrote = st.writeText(dir / "f.txt", "new");
     fs::permissions(dir, fs::perms::owner_all);
-    if (getuid() != 0) EXPECT_FALSE(wrote); // root may write anywhere
-    if (!wrote) EXPECT_EQ(st.readText(dir / "f.txt").value_or(""), "old");
+    if (getuid() != 0) {
+        EXPECT_FALSE(wrote); // root may write anywhere
+    }
+    if (!wrote) {
+        EXPECT_EQ(st.readText(dir / "f.txt").value_or(""), "old");
+    }
 }
 
 TEST(Storage, CopiesTreesAndDeletesInTheBackgroundReportingOnTheLoop) {
