@@ -11,6 +11,7 @@
 #include "platform/Runtime.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
+#include "platform/net/NetworkChangeWatcher.h"
 
 namespace platform::sdl {
 
@@ -51,6 +52,8 @@ int runDesktop(Runtime& rt) {
 
     Renderer renderer;
     std::shared_ptr<Picture> frame;
+    // The OS tells of network changes; the app hears them as the runtime's notice on the stage.
+    NetworkChangeWatcher networkWatch([&stage] { stage.dispatchEvent(events::NETWORK_CHANGE); });
     Loop& loop = rt.loop();
     bool running = true, mouseDown = false;
     SDL_FingerID finger = -1;
