@@ -1,3 +1,6 @@
+# Generates the rating prompt panel and its text holder graphics (SVG) under assets/graphics/.
+import os
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 import math
 def star(cx, cy, R, r=None, fill="#FFC93C", stroke="#FFFFFF", sw=6):
     r = r or R*0.48
@@ -61,11 +64,11 @@ out.append(button("ButOk", 50, 458, 500, 110, "#3DDC84", "#1E9E58", star_icon))
 out.append(button("ButLater", 50, 590, 500, 84, "#2EA8FF", "#1F7FD1", clock_icon))
 out.append(button("ButNever", 50, 694, 500, 66, "#B8C0D2", "#8A93A8", no_icon))
 out.append('</svg>')
-open('/work/main/assets/graphics/ClassRatingFormGraphics/1.svg','w').write("\n".join(out)+"\n")
+open(os.path.join(ROOT, 'assets/graphics/') + 'ClassRatingFormGraphics/1.svg','w').write("\n".join(out)+"\n")
 
 def holder(cls, key, w, h, n, size, fill, bold=True):
     bw = ' font-weight="bold"' if bold else ''
-    open(f'/work/main/assets/graphics/{cls}/1.svg','w').write(
+    open(os.path.join(ROOT, f'assets/graphics/{cls}/1.svg'),'w').write(
         f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
         f'<text id="{key}" x="{w/2:g}" y="{h/2+size*0.35:g}" text-anchor="middle" font-family="Noto Sans"{bw} font-size="{size}" fill="{fill}" data-x="0" data-y="0" data-width="{w}" data-height="{h}">{"m"*n}</text>\n</svg>\n')
 holder("ClassRatingTextCanYouRateUs", "RateUs", 380, 110, 24, 25, "#4A3B8F")
