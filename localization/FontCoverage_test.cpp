@@ -30,6 +30,9 @@ TEST(EmbeddedFonts, SeeOnlyTheApplicationFolder) {
     }
     // DejaVu is installed on the build machine; it must not leak in, neither listed nor drawable.
     for (const auto& f : families) EXPECT_EQ(f.find("DejaVu"), std::string::npos) << f;
+    // Generic aliases are no fonts of their own.
+    EXPECT_EQ(std::find(families.begin(), families.end(), "Sans"), families.end());
+    EXPECT_FALSE(canDraw("Sans", "Close"));
     EXPECT_FALSE(canDraw("DejaVu Sans", "Close"));
     EXPECT_FALSE(canDraw("No Such Font", "Close"));
 }

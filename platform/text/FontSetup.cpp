@@ -28,14 +28,25 @@ FcConfig* appOnlyConfig() {
 
 bool sameFamily(const char* a, const std::string& b) { return a && g_ascii_strcasecmp(a, b.c_str()) == 0; }
 
+// The families of the font files themselves, from fontconfig's application set (Pango's own list adds generic
+// aliases such as "Sans" that are no fonts of their own).
+std::vector<std::string> appFamilies() {
+    std::vector<std::string> out;
+    FcConfig* cfg = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(appFontMap()));
+    FcFontSet* set = cfg ? FcConfigGetFonts(cfg, FcSetApplication) : nullptr;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+            out.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 bool isEmbeddedFamily(const std::string& family) {
-    PangoFontFamily** families = nullptr;
-    int n = 0;
-    pango_font_map_list_families(appFontMap(), &families, &n);
-    bool found = false;
-    for (int i = 0; i < n && !found; ++i) found = sameFamily(pango_font_family_get_name(families[i]), family);
-    g_free(families);
-    return found;
+    const auto all = appFamilies();
+    return std::any_of(all.begin(), all.end(), [&](const std::string& f) { return sameFamily(f.c_str(), family); });
 }
 
 // Characters that need no glyph of their own: spaces and format controls (joiners, direction marks).
@@ -97,18 +108,6 @@ bool canDraw(const std::string& family, const std::string& text) {
     return ok;
 }
 
-std::vector<std::string> embeddedFontFamilies() {
-    std::vector<std::string> out;
-    PangoFontFamily** families = nullptr;
-    int n = 0;
-    pango_font_map_list_families(appFontMap(), &families, &n);
-    for (int i = 0; i < n; ++i) {
-        if (const char* name = pango_font_family_get_name(families[i])) out.emplace_back(name);
-    }
-    g_free(families);
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-}
+std::vector<std::string> embeddedFontFamilies() { return appFamilies(); }
 
 } // namespace platform::text
