@@ -5,7 +5,7 @@
 #include "platform/ads/TestAdExtension.h"
 #include "platform/display/Stage.h"
 #include "platform/loop/Clock.h"
-#include "platform/net/OfflineWebLoader.h"
+#include "platform/net/CurlWebLoader.h"
 #include "platform/sdl/SdlSoundManager.h"
 #include "platform/sound/SoundManager.h"
 #include "platform/storage/AppDir.h"
@@ -41,7 +41,7 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
     std::unique_ptr<platform::SoundManager> sound = opts_.headless
                                                         ? std::make_unique<platform::RecordingSoundManager>()
                                                         : platform::sdl::createSoundManager();
-    std::unique_ptr<platform::WebLoader> web = std::make_unique<platform::OfflineWebLoader>();
+    std::unique_ptr<platform::WebLoader> web = std::make_unique<platform::CurlWebLoader>();
     rt_ = std::make_unique<platform::Runtime>(std::move(clock), std::move(storage),
                                               std::make_unique<platform::ConfiguredDevice>(dc), std::move(sound),
                                               std::move(web), std::make_unique<platform::TestAdExtension>(opts_.ads),

@@ -17,9 +17,9 @@ void NetworkMonitor::start(Report report) {
         auto p = weak.lock();
         if (!p || !p->report) return;
         // Taken out first: the report may stop or destroy this monitor.
-        auto report = std::move(p->report);
+        auto deliver = std::move(p->report);
         p->report = nullptr;
-        report(content.has_value());
+        deliver(content.has_value());
     });
 }
 
