@@ -78,6 +78,7 @@ std::vector<platform::PicturePtr> ClassElement::CreateAsset(const platform::Pict
 void ClassElement::ContinueUsualInit() {
     const auto& list = Frames[Type];
     if (list.empty()) return; // a brush without frames: the element stays empty and unfinished
+    frames_ = &list; // entries of Frames are never removed or replaced
     setQuality("low");
     setMouseChildren(false);
     ElementHeight = ElementWidth * list[0]->height() / std::max(1, list[0]->width());
@@ -92,10 +93,10 @@ void ClassElement::ContinueUsualInit() {
 }
 
 void ClassElement::FRAME() {
-    const auto it = Frames.find(Type);
-    if (it == Frames.end() || it->second.empty() || !clipArray) return;
-    CurrentFrame = (CurrentFrame + 1) % static_cast<int>(it->second.size());
-    clipArray->setPicture(it->second[CurrentFrame]);
+    // Thousands of elements step every display frame: no lookup by name here.
+    if (!frames_ || frames_->empty() || !clipArray) return;
+    if (++CurrentFrame >= static_cast<int>(frames_->size())) CurrentFrame = 0;
+    clipArray->setPicture((*frames_)[CurrentFrame]);
 }
 
 void ClassElement::Pause() { frame_.disconnect(); }

@@ -45,6 +45,7 @@ private:
     void ContinueUsualInit();
     void FRAME();
 
+    const std::vector<platform::PicturePtr>* frames_ = nullptr;
     platform::Connections connections_;
     platform::ScopedConnection frame_;
     bool started_ = false;

@@ -77,8 +77,10 @@ void GlowCanvas::PrepareLocationMatrix() {
     ScreenDividerXQuant = GV::DrawAreaWidth / 20;
     ScreenDividerYQuant = GV::DrawAreaHeight / ScreenDividerY;
     LocationMatrix.clear();
+    cellOrder_.clear();
     for (int c = 0; c < ScreenDividerX; ++c)
-        for (int r = 0; r < ScreenDividerY; ++r) LocationMatrix[std::to_string(c) + "_" + std::to_string(r)] = {};
+        for (int r = 0; r < ScreenDividerY; ++r)
+            cellOrder_.push_back(&LocationMatrix[std::to_string(c) + "_" + std::to_string(r)]);
     MatrixReady = true;
 }
 
@@ -97,12 +99,9 @@ std::optional<std::string> GlowCanvas::CellKey(double x, double y) const {
 template <class Fn>
 void GlowCanvas::forEachElement(Fn fn) {
     if (!MatrixReady) return;
-    for (int c = 0; c < ScreenDividerX; ++c)
-        for (int r = 0; r < ScreenDividerY; ++r) {
-            const auto it = LocationMatrix.find(std::to_string(c) + "_" + std::to_string(r));
-            if (it == LocationMatrix.end()) continue;
-            for (const auto& e : it->second) fn(e);
-        }
+    // Every press walks the whole matrix, so the cells are visited through their kept order, not by key.
+    for (auto* list : cellOrder_)
+        for (const auto& e : *list) fn(e);
 }
 
 void GlowCanvas::takeOut(const std::shared_ptr<ClassElement>& e) {

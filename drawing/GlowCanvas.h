@@ -72,6 +72,8 @@ private:
     template <class Fn>
     void forEachElement(Fn fn);
 
+    // The cell lists column by column, row by row (map nodes never move).
+    std::vector<std::vector<std::shared_ptr<ClassElement>>*> cellOrder_;
     platform::SpritePtr inner_;
     Hooks hooks_;
     platform::ScopedConnection press_;
