@@ -93,8 +93,9 @@ void ClassColoringBookForm::ShowCurrent() {
     const int m = static_cast<int>(FirstPageIndex.size());
     if (num_) num_->setText(std::to_string(Index + 1) + "/" + std::to_string(m));
     int f = m > 0 ? FirstPageIndex[std::clamp(Index, 0, m - 1)] : total_ + 1;
-    for (int i = 0; i < kThumbnails; ++i) {
-        if (!books_[i]) continue;
+    // Before the build and after Destroy there are no thumbnails to show.
+    for (size_t i = 0; i < books_.size() && i < thumbnails_.size(); ++i) {
+        if (!books_[i] || !thumbnails_[i]) continue;
         // Hidden, a thumbnail also takes no input.
         if (f <= total_) {
             books_[i]->setVisible(true);
@@ -121,8 +122,9 @@ void ClassColoringBookForm::MovePageDown() {
 }
 
 void ClassColoringBookForm::ClickBook(int n) {
-    if (closed_ || n < 1 || n > kThumbnails || !thumbnails_[n - 1] || !books_[n - 1]->visible()) return;
-    ProcessBook(thumbnails_[n - 1]->currentFrame());
+    const size_t k = static_cast<size_t>(n) - 1;
+    if (closed_ || n < 1 || k >= thumbnails_.size() || k >= books_.size() || !thumbnails_[k] || !books_[k]->visible()) return;
+    ProcessBook(thumbnails_[k]->currentFrame());
 }
 
 void ClassColoringBookForm::ProcessBook(int look) {
