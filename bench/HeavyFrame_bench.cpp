@@ -75,6 +75,19 @@ void HeavyFrame_Glimmer(benchmark::State& state) {
 }
 BENCHMARK(HeavyFrame_Glimmer)->Name("HeavyFrame/Glimmer")->Unit(benchmark::kMillisecond);
 
+// The same frame without the element step: what the renderer alone adds to the floor.
+void HeavyFrame_RenderOnly(benchmark::State& state) {
+    HeavyScene scene;
+    if (scene.elements.size() != 3640 || ClassElement::Frames["bluelight"].empty()) {
+        state.SkipWithError("the bluelight sheet is missing or the matrix did not fill");
+        return;
+    }
+    platform::Renderer renderer;
+    std::shared_ptr<platform::Picture> frame;
+    for (auto _ : state) benchmark::DoNotOptimize(renderer.renderStage(scene.rt.stage(), frame, true));
+}
+BENCHMARK(HeavyFrame_RenderOnly)->Name("HeavyFrame/RenderOnly")->Unit(benchmark::kMillisecond);
+
 void HeavyFrame_PixmanFloor(benchmark::State& state) {
     HeavyScene scene;
     const auto& frames = ClassElement::Frames["bluelight"];
