@@ -29,6 +29,9 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     ProgramRun run(const std::string& script, const std::string& extra = "") {
+        // A saved English choice: the language chooser closes at once.
+        fs::create_directories(dir_ / "storage");
+        if (!fs::exists(dir_ / "storage" / "lang.txt")) std::ofstream(dir_ / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
         const fs::path s = dir_ / "script.txt";
         std::ofstream(s) << script;
         // The program sits at the top of the build tree, one folder above this test program.
@@ -85,7 +88,8 @@ TEST_F(HeadlessScript, ScriptErrorsStopWithTheLineNumber) {
 }
 
 TEST_F(HeadlessScript, SameScriptGivesTheSameTreeTwice) {
-    const std::string script = "wait 3000\ntap ButColorsChange\nwait 100\ntree\n";
+    // The preloader shows the shell 3050 ms in; the menu follows once the assets are loaded.
+    const std::string script = "wait 6000\ntap ButColorsChange\nwait 100\ntree\n";
     const ProgramRun a = run(script);
     fs::remove_all(dir_ / "storage");
     const ProgramRun b = run(script);

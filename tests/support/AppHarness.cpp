@@ -18,11 +18,25 @@ platform::DisplayObjectPtr topmost(const platform::DisplayObjectPtr& obj, const 
 }
 } // namespace
 
-AppHarness::AppHarness(platform::testing::TestRuntime::Options o) : rt_(std::move(o)) { GlobalVarContainer::ResetForTests(); }
+AppHarness::AppHarness(platform::testing::TestRuntime::Options o) : rt_(std::move(o)) {
+    GlobalVarContainer::ResetForTests();
+    // A saved English choice, so that the language chooser closes at once; tests of the chooser remove it.
+    auto& st = rt_.storage();
+    const auto langFile = st.inStorage(GlobalVarContainer::LanguageFileName);
+    if (!st.exists(langFile)) st.writeText(langFile, "en,Droid Sans Fallback,true");
+}
 
 AppHarness::~AppHarness() = default;
 
 void AppHarness::start() {
+    GlobalVarContainer::ApplyDeploymentSettings();
+    entry_ = std::make_shared<startup::main>();
+    auto stage = rt_.rt().stage();
+    stage->addChild(entry_);
+    stage->resize(stage->stageWidth(), stage->stageHeight());
+}
+
+void AppHarness::startWithPreloader() {
     entry_ = CreateEntry();
     auto stage = rt_.rt().stage();
     stage->addChild(entry_);

@@ -7,7 +7,8 @@
 
 namespace glimmer_test {
 
-// Runs the whole app on a headless test runtime: the entry placed on the stage, the first resize given.
+// Runs the whole app on a headless test runtime. start() places the shell itself on the stage and gives the first
+// resize, so shell tests begin at once; startWithPreloader() places the app's real entry, the preloader, instead.
 class AppHarness {
 public:
     explicit AppHarness(platform::testing::TestRuntime::Options o = {});
@@ -15,6 +16,9 @@ public:
     platform::testing::TestRuntime& rt() { return rt_; }
     startup::main& shell();
     void start();
+    void startWithPreloader();
+    // The entry placed by the last start (the shell or the preloader).
+    const std::shared_ptr<platform::DisplayObject>& entry() const { return entry_; }
     void advance(int64_t ms) { rt_.advance(ms); }
     // Press and release at the centre of the topmost visible object named `name`; false when none is shown.
     bool tap(const std::string& name);
