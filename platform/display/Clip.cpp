@@ -16,6 +16,7 @@ namespace {
 void drawArt(RenderContext& ctx, const SvgGraphic& svg, const std::string& id, const Matrix& m, double alpha) {
     const double sx = m.a, sy = m.d;
     if (m.b != 0 || m.c != 0 || sx <= 0 || sy <= 0) {
+        ctx.beginCairo();
         cairo_save(ctx.cr);
         cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
         cairo_set_matrix(ctx.cr, &cm);

@@ -226,6 +226,7 @@ Rect Container::localBounds() const {
 
 void Container::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
     if (graphics_.empty()) return;
+    ctx.beginCairo();
     cairo_t* cr = ctx.cr;
     cairo_save(cr);
     cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};

@@ -14,26 +14,33 @@ void RenderContext::compositeAt(const Picture& src, int x, int y, double alpha) 
     const int sx0 = std::max(clipX0 - x, 0), sy0 = std::max(clipY0 - y, 0);
     const int sx1 = std::min(src.width(), clipX1 - x), sy1 = std::min(src.height(), clipY1 - y);
     if (sx0 >= sx1 || sy0 >= sy1) return;
-    cairo_surface_flush(target->surface());
-    cairo_surface_flush(src.surface());
-    pixman_image_t* s = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, src.width(), src.height(),
-                                                          const_cast<uint32_t*>(src.data()), src.stride());
-    pixman_image_t* d = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, target->width(), target->height(),
-                                                          target->data(), target->stride());
+    // Cairo's pending drawing reaches the pixels once, before the first of a run of composites.
+    if (!pixmanWrote) {
+        cairo_surface_flush(target->surface());
+        pixmanWrote = true;
+    }
     pixman_image_t* mask = nullptr;
     if (alpha < 1) {
         pixman_color_t c{0, 0, 0, static_cast<uint16_t>(std::lround(alpha * 0xffff))};
         mask = pixman_image_create_solid_fill(&c);
     }
-    pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, sx0, sy0, 0, 0, x + sx0, y + sy0, sx1 - sx0, sy1 - sy0);
+    pixman_image_composite32(PIXMAN_OP_OVER, src.pixmanImage(), mask, target->pixmanImage(), sx0, sy0, 0, 0, x + sx0,
+                             y + sy0, sx1 - sx0, sy1 - sy0);
     if (mask) pixman_image_unref(mask);
-    pixman_image_unref(s);
-    pixman_image_unref(d);
-    cairo_surface_mark_dirty(target->surface());
 }
+
+void RenderContext::beginCairo() {
+    if (pixmanWrote) {
+        cairo_surface_mark_dirty(target->surface());
+        pixmanWrote = false;
+    }
+}
+
+void RenderContext::finish() { beginCairo(); }
 
 void RenderContext::paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth) {
     if (alpha <= 0) return;
+    beginCairo();
     cairo_save(cr);
     cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
     cairo_set_matrix(cr, &cm);
@@ -111,6 +118,7 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     ctx.clipX1 = frame->width();
     ctx.clipY1 = frame->height();
     drawChildrenOf(ctx, stage, Matrix{}, 1.0);
+    ctx.finish();
     cairo_destroy(ctx.cr);
     frame->changed();
     stage.clearRenderDirty();
@@ -127,6 +135,7 @@ void Renderer::drawInto(Picture& target, DisplayObject& obj, const Matrix& m, bo
     ctx.clipX1 = target.width();
     ctx.clipY1 = target.height();
     if (obj.visible()) obj.draw(ctx, m, 1.0);
+    ctx.finish();
     cairo_destroy(ctx.cr);
     target.changed();
 }

@@ -19,6 +19,11 @@ struct RenderContext {
     int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
     // Composites a premultiplied picture at a whole-pixel position, OVER, with pixman.
     void compositeAt(const Picture& src, int x, int y, double alpha);
+    // Call before drawing into the target with cairo (after pixman wrote to it, cairo must know).
+    void beginCairo();
+    // Ends the pass: the target's pixels are all written.
+    void finish();
+    bool pixmanWrote = false;
     // Paints a picture through a matrix with cairo.
     void paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <pixman.h>
 #include <vector>
 
 namespace platform {
@@ -13,7 +14,15 @@ Picture::Picture(int width, int height, uint32_t argb) : width_(std::max(1, widt
     fill(argb);
 }
 
-Picture::~Picture() { cairo_surface_destroy(surface_); }
+Picture::~Picture() {
+    if (pixman_) pixman_image_unref(pixman_);
+    cairo_surface_destroy(surface_);
+}
+
+pixman_image* Picture::pixmanImage() const {
+    if (!pixman_) pixman_ = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width_, height_, data_, stride_);
+    return pixman_;
+}
 
 std::shared_ptr<Picture> Picture::create(int width, int height, uint32_t argb) {
     return std::make_shared<Picture>(width, height, argb);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cairo.h>
 
+typedef union pixman_image pixman_image;
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,6 +49,9 @@ public:
 
     bool writePng(const std::string& path) const;
 
+    // The pixels as a pixman image (created once, shares the storage): compositing needs no set-up per draw.
+    pixman_image* pixmanImage() const;
+
     static uint32_t premultiply(uint32_t argb);
     static uint32_t unpremultiply(uint32_t premul);
 
@@ -54,6 +59,7 @@ private:
     int width_, height_, stride_;
     uint32_t* data_;
     cairo_surface_t* surface_;
+    mutable pixman_image* pixman_ = nullptr;
     uint64_t version_ = 1;
 };
 
