@@ -6,22 +6,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Walks the seed tree: folders are created, every file is written whole (atomically) over whatever is there.
-void copyTree(platform::Storage& storage, const fs::path& from, const fs::path& to) {
-    storage.createDirectories(to);
-    for (const auto& name : storage.list(from)) {
-        const fs::path src = from / name;
-        if (storage.isDirectory(src)) {
-            copyTree(storage, src, to / name);
-        } else if (auto bytes = storage.readBytes(src)) {
-            storage.writeBytes(to / name, *bytes);
-        }
-    }
-}
-
-} // namespace
 
 bool CopyPromotionSeed() {
     auto& storage = platform::runtime().storage();
@@ -30,8 +14,13 @@ bool CopyPromotionSeed() {
     if (!storage.exists(dest)) {
         const fs::path seed = storage.appDir() / GlobalVarContainer::AppDirectoryPromotionDir;
         if (storage.isDirectory(seed)) {
-            copyTree(storage, seed, dest);
-            copied = true;
+            // Copied beside it and moved in with one rename, so a crash never leaves a half tree that later
+            // starts would take as complete.
+            fs::path partial = dest;
+            partial += ".partial";
+            storage.remove(partial);
+            copied = storage.copy(seed, partial) && storage.rename(partial, dest);
+            if (!copied) storage.remove(partial);
         }
     }
     GlobalVarContainer::GotPromotionLib = true;

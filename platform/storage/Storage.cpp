@@ -103,6 +103,12 @@ bool Storage::copy(const fs::path& from, const fs::path& to) {
     return bytes && writeBytes(to, *bytes);
 }
 
+bool Storage::rename(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
 bool Storage::remove(const fs::path& p) {
     std::error_code ec;
     fs::remove_all(p, ec);

@@ -39,6 +39,8 @@ public:
     bool createDirectories(const fs::path& dir);
     // Copies a file or a whole folder (merging into an existing one, replacing files).
     bool copy(const fs::path& from, const fs::path& to);
+    // Moves a file or folder within the storage (one rename: it is there whole or not at all).
+    bool rename(const fs::path& from, const fs::path& to);
     // Deletes a file or a whole folder at once.
     bool remove(const fs::path& p);
     // Deletes on a worker thread; `done` runs on the loop thread with the result.

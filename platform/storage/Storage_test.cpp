@@ -83,3 +83,13 @@ TEST(DeploymentSettings, IniOverridesDefaultsAndIgnoresUnknownOrBadLines) {
     EXPECT_EQ(s.key.size(), 63u);
     EXPECT_FALSE(s.loadIni(rt.storage().inStorage("missing.ini")));
 }
+
+TEST(Storage, RenameMovesAWholeFolder) {
+    platform::testing::TestRuntime rt;
+    Storage& st = rt.storage();
+    ASSERT_TRUE(st.writeText(st.inStorage("tree.partial/a/1.txt"), "1"));
+    ASSERT_TRUE(st.rename(st.inStorage("tree.partial"), st.inStorage("tree")));
+    EXPECT_EQ(st.readText(st.inStorage("tree/a/1.txt")).value_or(""), "1");
+    EXPECT_FALSE(st.exists(st.inStorage("tree.partial")));
+    EXPECT_FALSE(st.rename(st.inStorage("missing"), st.inStorage("x")));
+}
