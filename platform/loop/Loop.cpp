@@ -14,6 +14,7 @@ void Loop::endWork() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         inFlight_.fetch_sub(1);
+        ++workGeneration_;
     }
     cv_.notify_all();
 }
@@ -41,7 +42,9 @@ void Loop::settle(std::chrono::milliseconds limit) {
         runPosted();
         std::unique_lock<std::mutex> lock(mutex_);
         if (inFlight_.load() == 0 && posted_.empty()) return;
+        if (posted_.empty() && workGeneration_ == stalledGeneration_) return; // already waited for this work
         if (!cv_.wait_until(lock, deadline, [this] { return !posted_.empty() || inFlight_.load() == 0; })) {
+            stalledGeneration_ = workGeneration_;
             lock.unlock();
             runPosted();
             return;

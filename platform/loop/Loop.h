@@ -41,10 +41,16 @@ public:
 
     // Work in flight on other threads (transfers, decodes, deletions) that will post a completion. Headless runs
     // wait, within a bounded real time, for this to reach zero before the virtual clock moves.
-    void beginWork() { inFlight_.fetch_add(1); }
+    void beginWork() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        inFlight_.fetch_add(1);
+        ++workGeneration_;
+    }
     void endWork();
     int inFlight() const { return inFlight_.load(); }
     // Waits until nothing is in flight and no task is posted, or the real time runs out; runs posted tasks.
+    // Work that has already used up one wait is not waited for again until the work in flight changes, so a
+    // request that never answers costs the bounded time once, not at every step.
     void settle(std::chrono::milliseconds limit);
     // Blocks until a task is posted or the time runs out (the desktop loop's idle wait).
     void waitForPost(std::chrono::milliseconds limit);
@@ -60,6 +66,8 @@ private:
     std::condition_variable cv_;
     std::deque<std::function<void()>> posted_;
     std::atomic<int> inFlight_{0};
+    uint64_t workGeneration_ = 0;    // changes with every begin and end of work (under mutex_)
+    uint64_t stalledGeneration_ = ~0ULL;
     EventDispatcher frames_;
 };
 
