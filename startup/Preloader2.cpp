@@ -1,5 +1,7 @@
 #include "startup/Preloader2.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "localization/CountryToLang.h"
@@ -111,8 +113,15 @@ void Preloader2::mainContent_completeHandler(platform::DisplayObjectPtr content,
         ScheduleShow(MinTime - gap);
     } else {
         ScheduleShow(TimeoutCountry - gap);
-        if (TimeoutCountry - gap > 0 && splashScreen)
-            if (auto anim = splashScreen->getChildByName("Animation")) anim->setVisible(true);
+        if (TimeoutCountry - gap > 0 && splashScreen) {
+            if (auto anim = splashScreen->getChildByName("Animation")) {
+                anim->setVisible(true);
+                // The waiting dots breathe while the splash waits.
+                waitingPulse_ = platform::runtime().loop().onFrame([anim, frame = 0]() mutable {
+                    anim->setAlpha(0.55 + 0.45 * std::cos(++frame * 0.2));
+                });
+            }
+        }
     }
 }
 
@@ -148,6 +157,7 @@ void Preloader2::ScheduleShow(int64_t ms) {
 void Preloader2::ShowMainContent() {
     if (Finished || !content_) return;
     Finished = true;
+    waitingPulse_.disconnect();
     FinishTimer.cancel();
     if (splashScreen) {
         removeChild(splashScreen);

@@ -57,5 +57,6 @@ private:
     platform::TimerHandle loadTimer_, retryTimer_;
     platform::Connections connections_;
     platform::ScopedConnection resizeConnection_;
+    platform::ScopedConnection waitingPulse_;
     bool started_ = false;
 };

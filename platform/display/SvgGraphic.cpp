@@ -193,10 +193,12 @@ std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, 
         for (const auto& p : parts_)
             if (p.id == id) box = p.box;
     }
-    // Whole pixels around the art, one pixel of margin for anti-aliased edges.
-    const double x0 = std::floor(box.x * sx) - 1, y0 = std::floor(box.y * sy) - 1;
-    const int w = static_cast<int>(std::ceil(box.right() * sx) - x0) + 1;
-    const int h = static_cast<int>(std::ceil(box.bottom() * sy) - y0) + 1;
+    // Whole pixels around the art, with one pixel of margin for anti-aliased edges; a named part gets more room,
+    // since glows and other filter effects reach beyond the outline that its box measures.
+    const double pad = id.empty() ? 1 : 1 + std::ceil(std::max(box.width, box.height) * 0.25 * std::max(sx, sy));
+    const double x0 = std::floor(box.x * sx) - pad, y0 = std::floor(box.y * sy) - pad;
+    const int w = static_cast<int>(std::ceil(box.right() * sx) - x0 + pad);
+    const int h = static_cast<int>(std::ceil(box.bottom() * sy) - y0 + pad);
     auto pic = std::make_shared<Picture>(std::max(1, w), std::max(1, h));
     cairo_t* cr = cairo_create(pic->surface());
     cairo_translate(cr, -x0, -y0);
