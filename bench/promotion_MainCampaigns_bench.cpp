@@ -16,7 +16,7 @@ const std::string kKey = "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqr
 std::string document(int n) {
     std::string body;
     for (int i = 0; i < n; ++i) {
-        char num[8];
+        char num[16];
         std::snprintf(num, sizeof num, "%04d", i + 1);
         body += std::string("<Settings Num=\"") + num + "\" Name=\"App\" AppID=\"0101\" Keywords=\"kids,paint,music\" Prior=\"" +
                 std::to_string(i % 7) + "\" Exp=\"0\" Wi=\"1\" TimesShowAd=\"5\" DelayClose=\"3000\" FlipT=\"2500\" Wid=\"1.00\">"
@@ -39,7 +39,7 @@ void BM_ParseMainCampaigns(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string doc = document(n);
     for (int i = 0; i < n; i += 2) {
-        char num[8];
+        char num[16];
         std::snprintf(num, sizeof num, "%04d", i + 1);
         const auto d = GlobalAff::ChannelDir(rt.storageDir(), "Aff") / num;
         rt.storage().writeText(d / "title.xml", "<main><Languages><en><Title Translation=\"App\"/></en></Languages></main>");

@@ -237,7 +237,9 @@ TEST_F(LanguageChooseTest, SavedLanguageIsUsedWithoutAsking) {
         EXPECT_EQ(langFile(), k.file); // never rewritten
         rt_->advance(10);
         EXPECT_EQ(c.closed, 1);
-        if (std::string(k.file).empty()) EXPECT_EQ(GV::GetStringFromLang("Close"), "Close");
+        if (std::string(k.file).empty()) {
+            EXPECT_EQ(GV::GetStringFromLang("Close"), "Close");
+        }
         chooser_.reset();
     }
 }

@@ -128,7 +128,9 @@ TEST_F(RatingFormTest, EachButtonHasItsEffectAndClosesThePromptOnce) {
         open();
         pressOn(part(c.button));
         EXPECT_EQ(rt.device().openedAddresses().size() - openedBefore, c.opensStore ? 1u : 0u);
-        if (c.opensStore && !rt.device().openedAddresses().empty()) EXPECT_EQ(rt.device().openedAddresses().back(), GV::AppAddress);
+        if (c.opensStore && !rt.device().openedAddresses().empty()) {
+            EXPECT_EQ(rt.device().openedAddresses().back(), GV::AppAddress);
+        }
         EXPECT_EQ(rt.storage().readText(ratingFile()).value_or(""), c.fileAfter);
         EXPECT_EQ(GV::CurrentTimesOpened, c.timesAfter);
         EXPECT_FALSE(form->visible());
