@@ -145,7 +145,7 @@ BRUSHES = {
     "flower": flower,
     "yellow": lambda t: orb(t, "#ffd21a", halo="#ffc400", core="#fffbe6", sparkles=3,
                             sparkle_colour="#fff2a0"),
-    "brown": lambda t: orb(t, "#b8612a", halo="#a04c14", core="#ffd29a", halo_alpha=0.36, glint=0.25),
+    "brown": lambda t: orb(t, "#b8612a", halo="#a04c14", core="#ffdcaa", halo_alpha=0.36, glint=0.25),
     "skin": lambda t: orb(t, "#ffbe94", halo="#ff9a6e", core="#fff4ea", halo_alpha=0.26, body_alpha=0.62,
                           glint=0.25),
     "purple": lambda t: orb(t, "#b04dff", halo="#9a35ff", core="#f4e6ff", glint=0.35),

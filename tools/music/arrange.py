@@ -86,6 +86,8 @@ class Arranger:
         self.chords, chord_length = parse_chords(tune.chords)
         if abs(chord_length - self.length) > 1e-9:
             raise ValueError(f"{tune.title}: chords last {chord_length} beats, melody {self.length}")
+        # notes that fall where a chord starts carry the bar, so they are played a touch stronger
+        self.strong = {at for at, _, _, _ in self.chords}
 
     # -- output helpers
 
@@ -110,13 +112,14 @@ class Arranger:
 
     # -- melody
 
-    def lead(self, start, parts, melody=None):
+    def lead(self, start, parts, skip=0):
+        """The melody from beat `skip` on, played from `start` by every part at once."""
         for instrument, octave, velocity in parts:
-            for at, beats, note in melody if melody is not None else self.melody:
-                if note is None:
+            for at, beats, note in self.melody:
+                if note is None or at < skip:
                     continue
-                accent = 1.06 if abs((at % self.tune.meter)) < 1e-9 else 1.0
-                self.play(instrument, start + at, beats, note + octave, velocity * accent)
+                accent = 1.06 if at in self.strong else 1.0
+                self.play(instrument, start + at - skip, beats, note + octave, velocity * accent)
 
     # -- accompaniment
 
@@ -150,9 +153,8 @@ class Arranger:
         for p in plan["passes"]:
             # a pass may start part-way in, at a phrase boundary, to keep the piece short
             skip = p.get("from", 0)
-            melody = [(at - skip, beats, note) for at, beats, note in self.melody if at >= skip]
             chords = [(at - skip, beats, root, iv) for at, beats, root, iv in self.chords if at >= skip]
-            self.lead(now, p["lead"], melody)
+            self.lead(now, p["lead"], skip)
             self.accompany(p["accompany"], now, chords)
             now += self.length - skip
         if "round" in plan:
@@ -178,15 +180,13 @@ class Arranger:
 
 
 def voicing(root, intervals, low=52):
-    """The chord's notes placed from `low` upwards, each within one octave above it."""
+    """The chord in close position: each note at its first place from `low` upwards."""
     out = []
-    for iv in intervals[:3] if len(intervals) > 3 else intervals:
+    for iv in intervals:
         n = (root + iv) % 12 + 48
         while n < low:
             n += 12
         out.append(n)
-    if len(intervals) > 3:
-        out.append(out[0] + 10 if (out[0] + 10) > max(out) else out[0] + 22)
     return sorted(out)
 
 

@@ -63,19 +63,16 @@ def k_weighting(rate, n):
     w = 2 * np.pi * np.fft.rfftfreq(n, 1.0 / rate) / rate
     # high shelf: +4 dB above about 1.7 kHz, the head's effect on what we hear
     f0, gain, q = 1681.974450955533, 3.999843853973347, 0.7071752369554196
-    big_a, w0 = 10 ** (gain / 40), 2 * math.pi * f0 / rate
-    alpha, c = math.sin(w0) / (2 * q), math.cos(w0)
-    sa = 2 * math.sqrt(big_a) * alpha
-    shelf = _biquad_response(
-        [big_a * ((big_a + 1) + (big_a - 1) * c + sa), -2 * big_a * ((big_a - 1) + (big_a + 1) * c),
-         big_a * ((big_a + 1) + (big_a - 1) * c - sa)],
-        [(big_a + 1) - (big_a - 1) * c + sa, 2 * ((big_a - 1) - (big_a + 1) * c), (big_a + 1) - (big_a - 1) * c - sa],
-        w)
+    k = math.tan(math.pi * f0 / rate)
+    vh = 10 ** (gain / 20)
+    vb = vh ** 0.4996667741545416
+    shelf = _biquad_response([vh + vb * k / q + k * k, 2 * (k * k - vh), vh - vb * k / q + k * k],
+                             [1 + k / q + k * k, 2 * (k * k - 1), 1 - k / q + k * k], w)
     # high pass at about 38 Hz: the lowest notes count for little
     f0, q = 38.13547087602444, 0.5003270373238773
-    w0 = 2 * math.pi * f0 / rate
-    alpha, c = math.sin(w0) / (2 * q), math.cos(w0)
-    high = _biquad_response([(1 + c) / 2, -(1 + c), (1 + c) / 2], [1 + alpha, -2 * c, 1 - alpha], w)
+    k = math.tan(math.pi * f0 / rate)
+    a0 = 1 + k / q + k * k  # only the poles are scaled; the zeros stay at unit gain, as the standard has it
+    high = _biquad_response([1, -2, 1], [1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0], w)
     return np.abs(shelf * high)
 
 

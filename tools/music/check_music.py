@@ -43,7 +43,7 @@ def check(path, work):
         faults.append("duration")
     if size > MAX_BYTES:
         faults.append("size")
-    if abs(lufs - TARGET_LUFS) > 1.0:
+    if abs(lufs - TARGET_LUFS) > 0.5:
         faults.append("loudness")
     if db(np.abs(x).max()) > -0.5:
         faults.append("peak")

@@ -38,12 +38,12 @@ def render(midi, wav):
 
 
 def master(x):
-    x = trim(x, rate=RATE)
-    gain = 10 ** ((TARGET_LUFS - loudness(x, RATE)) / 20)
-    x = x * gain
+    # fade first, so the loudness measured is the loudness shipped
+    x = fade(trim(x, rate=RATE), RATE, fade_in=0.01, fade_out=FADE_OUT)
+    x = x * 10 ** ((TARGET_LUFS - loudness(x, RATE)) / 20)
     if np.abs(x).max() > CEILING:
         x = limit(x, CEILING, RATE)
-    return fade(x, RATE, fade_in=0.01, fade_out=FADE_OUT)
+    return x
 
 
 def encode(wav, mp3, title):
@@ -63,9 +63,17 @@ def make(number, tune, work):
     if rate != RATE or x.shape[1] != 2:
         raise RuntimeError(f"fluidsynth gave {rate} Hz, {x.shape[1]} channels")
     x = master(x)
-    write_wav16(final, x, RATE, seed=number)
     mp3 = os.path.join(ASSETS, f"music{number}.mp3")
-    encode(final, mp3, tune.title)
+    # the encoder thins the stereo a little and so the level; measure what a player decodes and make up for it
+    for _ in range(2):
+        write_wav16(final, x, RATE, seed=number)
+        encode(final, mp3, tune.title)
+        decoded = os.path.join(work, "decoded.wav")
+        subprocess.run(["lame", "--quiet", "--decode", mp3, decoded], check=True)
+        shortfall = TARGET_LUFS - loudness(read_wav(decoded)[0], RATE)
+        if abs(shortfall) < 0.1:
+            break
+        x = np.clip(x * 10 ** (shortfall / 20), -1.0, 1.0)
     print(f"{mp3}: {tune.title}, {len(x) / RATE:.1f} s, {os.path.getsize(mp3) // 1024} KiB")
 
 

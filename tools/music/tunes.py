@@ -52,8 +52,8 @@ BRAHMS = Tune(
     """,
     chords="""
         r:1
-        C:3 C:3 F:3 C:3   G:3 G:3 G:3 C:3
-        F:3 C:3 F:3 C:3   F:3 C:3 G:3 C:2
+        C:3 C:3 F:3 F:3   G7:3 G7:3 G7:3 C:3
+        F:3 C:3 F:3 C:3   F:3 C:3 G7:3 C:2
     """,
     plan={
         "intro": 6,
@@ -92,7 +92,7 @@ AU_CLAIR = Tune(
     chords="""
         C:4 C:2 G:2 C:2 G:2 C:4
         C:4 C:2 G:2 C:2 G:2 C:4
-        G:4 Dm:4 G:2 D7:2 G:4
+        G:4 D7:4 G:4 G:4
         C:4 C:2 G:2 C:2 G:2 C:4
     """,
     plan={
@@ -189,8 +189,8 @@ HAENSCHEN_KLEIN = Tune(
         G4:1 E4:1 E4:2   F4:1 D4:1 D4:2   C4:1 E4:1 G4:1 G4:1   C4:4
     """,
     chords="""
-        C:4 G:4 C:2 G:2 C:4   C:4 G:4 C:2 G:2 C:4
-        G:4 G:4 C:4 C:4   C:4 G:4 C:2 G:2 C:4
+        C:4 G7:4 C:4 C:4   C:4 G7:4 C:2 G:2 C:4
+        G:4 G7:4 C:4 C:4   C:4 G7:4 C:2 G:2 C:4
     """,
     plan={
         "intro": 4,
