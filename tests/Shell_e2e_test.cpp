@@ -237,6 +237,8 @@ TEST(Shell, DelayedStartsComeAtTheirTimes) {
     EXPECT_TRUE(sh.Downloaders.empty());
     app.advance(200);
     EXPECT_EQ(sh.Downloaders.size(), 1u);
+    EXPECT_TRUE(GV::GotPromotionLib); // the first downloader put the seed promotion folder in place
+    EXPECT_TRUE(app.rt().storage().isDirectory(app.rt().storage().inStorage("PromotionNew/Self")));
     app.advance(10000);
     EXPECT_EQ(sh.Downloaders.size(), 2u);
     app.advance(2000);
