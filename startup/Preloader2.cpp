@@ -1,5 +1,7 @@
 #include "startup/Preloader2.h"
 
+#include "startup/FirstResize.h"
+
 #include <cmath>
 
 #include <algorithm>
@@ -38,33 +40,7 @@ int64_t Preloader2::now() const { return platform::runtime().clock().uptime(); }
 void Preloader2::onAddedToStage() {
     if (started_) return;
     started_ = true;
-    auto& stage = *platform::runtime().stage();
-    if (!GV::_resizeEventFiredOnceAlready) {
-        stage.setAlign("TL");
-        stage.setScaleMode("noScale");
-        resizeConnection_ = stage.addEventListener(platform::events::RESIZE, [this](platform::Event&) { onFirstResize(); });
-        return;
-    }
-    StartPreloading();
-}
-
-void Preloader2::onFirstResize() {
-    resizeConnection_.disconnect();
-    GV::_resizeEventFiredOnceAlready = true;
-    auto& stage = *platform::runtime().stage();
-    double w, h;
-    if (!GV::IsWindows) {
-        const platform::Rect& b = GV::ScreenBounds();
-        w = std::min<double>(stage.fullScreenWidth(), b.width);
-        h = std::min<double>(stage.fullScreenHeight(), b.height);
-    } else {
-        w = stage.stageWidth();
-        h = stage.stageHeight();
-    }
-    // The app is laid out in portrait whatever way the device is held.
-    GV::_stageWidth = std::min(w, h);
-    GV::_stageHeight = std::max(w, h);
-    StartPreloading();
+    WhenStageSized(resizeConnection_, [this] { StartPreloading(); });
 }
 
 void Preloader2::StartPreloading() {

@@ -40,7 +40,6 @@ public:
 
 private:
     void onAddedToStage();
-    void onFirstResize();
     void StartPreloading();
     void StartLoadingContent();
     void SendCountryRequest();

@@ -17,6 +17,7 @@
 #include "rating/ClassRatingForm.h"
 #include "startup/ClassGeneral.h"
 #include "startup/CustomEvent.h"
+#include "startup/FirstResize.h"
 #include "startup/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
@@ -47,31 +48,7 @@ void main::onAddedToStage() {
     auto& stage = *platform::runtime().stage();
     GV::_stageWidth = stage.stageWidth();
     GV::_stageHeight = stage.stageHeight();
-    if (!GV::_resizeEventFiredOnceAlready) {
-        stage.setAlign("TL");
-        stage.setScaleMode("noScale");
-        resizeConnection_ = stage.addEventListener(platform::events::RESIZE, [this](platform::Event&) { onFirstResize(); });
-        return;
-    }
-    InitStage();
-}
-
-void main::onFirstResize() {
-    resizeConnection_.disconnect();
-    GV::_resizeEventFiredOnceAlready = true;
-    auto& stage = *platform::runtime().stage();
-    double w, h;
-    if (!GV::IsWindows) {
-        const platform::Rect& b = GV::ScreenBounds();
-        w = std::min<double>(stage.fullScreenWidth(), b.width);
-        h = std::min<double>(stage.fullScreenHeight(), b.height);
-    } else {
-        w = stage.stageWidth();
-        h = stage.stageHeight();
-    }
-    GV::_stageWidth = std::min(w, h);
-    GV::_stageHeight = std::max(w, h);
-    InitStage();
+    WhenStageSized(resizeConnection_, [this] { InitStage(); });
 }
 
 void main::InitStage() {

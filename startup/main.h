@@ -100,7 +100,6 @@ public:
 
 private:
     void onAddedToStage();
-    void onFirstResize();
     void startConsentFlow();
     template <class T>
     void closeForm(std::shared_ptr<T>& field);
