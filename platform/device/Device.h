@@ -13,6 +13,10 @@ struct Rect {
     Rect united(const Rect& o) const;
 };
 
+struct Matrix;
+// The bounding box of `r` after the transform `m`.
+Rect transformedBounds(const Rect& r, const Matrix& m);
+
 // Facts about the device the app runs on. On the desktop they describe the emulated device screen.
 class Device {
 public:

@@ -86,22 +86,26 @@ Matrix DisplayObject::concatenatedMatrix() const {
 void DisplayObject::localToGlobal(double& px, double& py) const { concatenatedMatrix().apply(px, py); }
 void DisplayObject::globalToLocal(double& px, double& py) const { concatenatedMatrix().inverted().apply(px, py); }
 
+Rect transformedBounds(const Rect& r, const Matrix& m) {
+    double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
+    for (double px0 : {r.x, r.right()})
+        for (double py0 : {r.y, r.bottom()}) {
+            double px = px0, py = py0;
+            m.apply(px, py);
+            l = std::min(l, px);
+            t = std::min(t, py);
+            rr = std::max(rr, px);
+            b = std::max(b, py);
+        }
+    return Rect{l, t, rr - l, b - t};
+}
+
 Rect DisplayObject::getBounds(const DisplayObject* space) const {
     const Rect r = localBounds();
-    if (r.empty()) return Rect{concatenatedMatrix().tx, concatenatedMatrix().ty, 0, 0};
     Matrix m = concatenatedMatrix();
+    if (r.empty()) return Rect{m.tx, m.ty, 0, 0};
     if (space) m = space->concatenatedMatrix().inverted() * m;
-    double xs[4] = {r.x, r.right(), r.x, r.right()}, ys[4] = {r.y, r.y, r.bottom(), r.bottom()};
-    double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
-    for (int i = 0; i < 4; ++i) {
-        double px = xs[i], py = ys[i];
-        m.apply(px, py);
-        l = std::min(l, px);
-        t = std::min(t, py);
-        rr = std::max(rr, px);
-        b = std::max(b, py);
-    }
-    return Rect{l, t, rr - l, b - t};
+    return transformedBounds(r, m);
 }
 
 void DisplayObject::removeFromParent() {
@@ -207,19 +211,7 @@ Rect Container::localBounds() const {
     for (const auto& c : children_) {
         Rect cb = c->localBounds();
         if (cb.empty()) continue;
-        Matrix m = c->localMatrix();
-        double xs[2] = {cb.x, cb.right()}, ys[2] = {cb.y, cb.bottom()};
-        double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
-        for (double px0 : xs)
-            for (double py0 : ys) {
-                double px = px0, py = py0;
-                m.apply(px, py);
-                l = std::min(l, px);
-                t = std::min(t, py);
-                rr = std::max(rr, px);
-                b = std::max(b, py);
-            }
-        r = r.united(Rect{l, t, rr - l, b - t});
+        r = r.united(transformedBounds(cb, c->localMatrix()));
     }
     return r;
 }

@@ -58,16 +58,8 @@ void drawWithFilters(RenderContext& ctx, DisplayObject& child, const Matrix& m, 
     // Draw the object alone into a picture at whole pixels, apply the filters, composite the result.
     const Rect b = child.localBounds();
     if (b.empty()) return;
-    double l = 1e300, t = 1e300, r = -1e300, btm = -1e300;
-    for (double px0 : {b.x, b.right()})
-        for (double py0 : {b.y, b.bottom()}) {
-            double px = px0, py = py0;
-            m.apply(px, py);
-            l = std::min(l, px);
-            t = std::min(t, py);
-            r = std::max(r, px);
-            btm = std::max(btm, py);
-        }
+    const Rect area = transformedBounds(b, m);
+    const double l = area.x, t = area.y, r = area.right(), btm = area.bottom();
     const int x0 = static_cast<int>(std::floor(l)), y0 = static_cast<int>(std::floor(t));
     const int w = static_cast<int>(std::ceil(r)) - x0, h = static_cast<int>(std::ceil(btm)) - y0;
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
