@@ -1,6 +1,9 @@
 // glimmer-tool: maintainer commands.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
+#include "localization/CountryToLang.h"
 #include "promotion/PromotionCommands.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +11,12 @@ int main(int argc, char** argv) {
     cli.require_subcommand(1);
     int exitCode = 0;
     AddPromotionCommands(cli, exitCode);
+
+    std::string country;
+    auto* langs = cli.add_subcommand("country-langs", "Print the languages spoken in a country (two-letter code)");
+    langs->add_option("CODE", country, "Country code as the country service sends it, e.g. us")->required();
+    langs->callback([&] { std::cout << CountryToLang(country) << "\n"; });
+
     CLI11_PARSE(cli, argc, argv);
     return exitCode;
 }

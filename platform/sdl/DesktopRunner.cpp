@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Runtime.h"
@@ -17,8 +18,13 @@ namespace platform::sdl {
 
 bool displayAvailable() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    return true;
+    // SDL would fall back to a console or off-screen driver; a window needs a desktop (unless the user asked for a
+    // driver by name).
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (!(x11 && *x11) && !(wayland && *wayland) && !(chosen && *chosen)) return false;
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
 
 int runDesktop(Runtime& rt) {
