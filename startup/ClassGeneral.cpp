@@ -20,10 +20,14 @@ constexpr long long MaxCount = 1'000'000'000'000LL;
 double readCount(const std::string& name) {
     auto& st = platform::runtime().storage();
     auto text = st.readText(st.inStorage(name));
-    if (!text || text->empty()) return 0;
+    if (!text) return 0;
+    // Spaces or a line end around the number (a file edited by hand) do not lose the count.
+    const auto b = text->find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return 0;
+    const auto e = text->find_last_not_of(" \t\r\n");
     long long v = 0;
-    const char* first = text->data();
-    const char* last = first + text->size();
+    const char* first = text->data() + b;
+    const char* last = text->data() + e + 1;
     auto [end, ec] = std::from_chars(first, last, v);
     if (ec != std::errc() || end != last || v < 0 || v > MaxCount) return 0;
     return static_cast<double>(v);

@@ -87,7 +87,7 @@ TEST_F(ClassGeneralTest, CountsTheLaunchInBothFilesFromWhatTheyHold) {
         {"2", "7", 3, "3", "8"},                        // the third launch shows the prompt
         {"10000", "41", 10001, "10001", "42"},          // rated or declined: counts on from 10000
         {"banana", "", 1, "1", "1"},                    // damaged files count as 0
-        {"3\n", "-4", 1, "1", "1"},                     // only a bare whole number is a count
+        {"10000\n", "-4", 10001, "10001", "1"},       // a line end keeps the count; a negative one is damaged
         {"99999999999999999999999", "1e3", 1, "1", "1"}, // nothing that cannot be written back as read
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <spawn.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,11 @@ bool ConfiguredDevice::openAddress(const std::string& url) {
     const char* argv[] = {"xdg-open", target.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+    // Reaped beside the app, so no finished opener lingers as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
     return true;
 }
 
