@@ -66,6 +66,19 @@ TEST(DisplayTree, HitTestingHonoursVisibilityMouseEnabledAndMouseChildren) {
     holder->addChild(middle);
     rt.stage().addChild(holder);
     EXPECT_EQ(rt.stage().hitTarget(310, 310), button);
+
+    // A picture over a button belongs to its container: the press never falls through to the button beneath.
+    auto panel = box("panel", 600, 600, 10, 10);
+    auto under = box("under", 0, 0, 100, 100);
+    auto picture = std::make_shared<Bitmap>(Picture::create(100, 100, 0xFFFFFFFF));
+    panel->addChild(under);
+    panel->addChild(picture);
+    picture->setPosition(0, 0);
+    under->setPosition(0, 0);
+    rt.stage().addChild(panel);
+    EXPECT_EQ(rt.stage().hitTarget(650, 650), panel);
+    panel->setMouseEnabled(false); // a disabled object lets presses through to what lies beneath
+    EXPECT_EQ(rt.stage().hitTarget(650, 650), nullptr);
 }
 
 TEST(DisplayTree, PressBubblesAndReleaseOutsideReachesThePressedObject) {

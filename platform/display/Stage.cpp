@@ -27,39 +27,39 @@ void Stage::deactivate() { dispatchEvent(events::DEACTIVATE); }
 namespace {
 
 // Finds the topmost object under the point that takes input. Returns the target (after mouseChildren and
-// mouseEnabled rules) or nullptr. `m` maps the container's coordinates to the stage's.
+// mouseEnabled rules) or nullptr; `hitSomething` tells the caller that content which is no target of its own (a
+// picture, a container that is not interactive) lies under the point: the press then belongs to the nearest
+// enclosing object that takes input, never to a lower sibling. Objects with mouseEnabled off let presses through
+// to what lies beneath. `m` maps the container's coordinates to the stage's.
 DisplayObjectPtr hitIn(const std::shared_ptr<Container>& c, const Matrix& m, double sx, double sy, bool& hitSomething) {
     const auto& kids = c->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         const DisplayObjectPtr& child = *it;
         if (!child->visible()) continue;
         const Matrix cm = m * child->localMatrix();
+        double lx = sx, ly = sy;
+        cm.inverted().apply(lx, ly);
         auto cc = std::dynamic_pointer_cast<Container>(child);
         if (cc) {
             bool inner = false;
             DisplayObjectPtr t = hitIn(cc, cm, sx, sy, inner);
-            double lx = sx, ly = sy;
-            cm.inverted().apply(lx, ly);
             const bool own = cc->hitsOwnContent(lx, ly);
             if (!t && !inner && !own) continue;
             // Something of this container is under the point.
-            if (!cc->mouseChildren()) {
-                if (cc->mouseEnabled() && cc->interactive()) return cc;
-                hitSomething = true;
-                // Not a target itself and its children don't count: look further up the chain.
-                continue;
-            }
-            if (t) return t;
-            if (cc->mouseEnabled() && cc->interactive()) return cc;
-            if (inner || own) hitSomething = true;
-            continue;
+            if (cc->mouseChildren() && t) return t;
+            if (!cc->mouseEnabled()) continue; // lets the press through
+            if (cc->interactive()) return cc;
+            hitSomething = true; // a plain container's content belongs to its parent
+            return nullptr;
         }
-        double lx = sx, ly = sy;
-        cm.inverted().apply(lx, ly);
         if (!child->hitsOwnContent(lx, ly)) continue;
-        if (child->interactive() && child->mouseEnabled()) return child;
-        // A bitmap (or a disabled field) is content of its container.
+        if (child->interactive()) {
+            if (child->mouseEnabled()) return child;
+            continue; // a disabled field lets the press through
+        }
+        // A picture is content of its container.
         hitSomething = true;
+        return nullptr;
     }
     return nullptr;
 }
