@@ -131,6 +131,18 @@ TEST_F(LoaderTest, MusicButtonMutesAndUnmuteResumesWhereItWas) {
     EXPECT_EQ(plays().size(), 1u); // resumed where it was, not restarted
 }
 
+TEST_F(LoaderTest, MutedMusicStaysMutedWhenTheNextTrackStarts) {
+    frames(40);
+    auto button = platform::Clip::create("ClassButSound");
+    button->gotoAndStop(1);
+    ClassAssetsLoader::ToggleMusic(*button);
+    ASSERT_TRUE(rt().sound().completeCurrent("music")); // the chain goes on to the next track while muted
+    EXPECT_EQ(plays().size(), 2u);
+    EXPECT_FALSE(rt().sound().isPlaying("music"));
+    ClassAssetsLoader::ToggleMusic(*button);
+    EXPECT_TRUE(rt().sound().isPlaying("music"));
+}
+
 class LoaderWithGapsTest : public LoaderTest {
 protected:
     LoaderWithGapsTest() : LoaderTest({"blue", "green"}) {}

@@ -62,6 +62,8 @@ void SdlSoundManager::stopCurrent() {
 void SdlSoundManager::play(const std::string& group, const std::string& track, std::function<void()> onComplete) {
     if (!open_) return;
     gLoop = &platform::runtime().loop();
+    // A group that is paused (the user muted it, or the app is in the background) stays paused for its next track.
+    const bool keepPaused = paused_ && group == group_;
     stopCurrent();
     group_ = group;
     onComplete_ = std::move(onComplete);
@@ -77,6 +79,10 @@ void SdlSoundManager::play(const std::string& group, const std::string& track, s
         return;
     }
     music_ = m;
+    if (keepPaused) {
+        Mix_PauseMusic();
+        paused_ = true;
+    }
 }
 
 void SdlSoundManager::musicFinished() {

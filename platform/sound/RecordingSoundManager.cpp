@@ -12,18 +12,22 @@ bool RecordingSoundManager::addTrack(const std::string& group, const std::string
 
 void RecordingSoundManager::play(const std::string& group, const std::string& track, std::function<void()> onComplete) {
     calls_.push_back({"play", group, track});
+    // A paused group stays paused for its next track, as on the desktop.
+    const bool keepPaused = pausedGroups_.count(group) > 0;
     playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.group == group; }),
                    playing_.end());
-    playing_.push_back({group, track, std::move(onComplete), false});
+    playing_.push_back({group, track, std::move(onComplete), keepPaused});
 }
 
 void RecordingSoundManager::pauseGroup(const std::string& group) {
     calls_.push_back({"pause", group, ""});
+    pausedGroups_.insert(group);
     for (auto& p : playing_) if (p.group == group) p.paused = true;
 }
 
 void RecordingSoundManager::resumeGroup(const std::string& group) {
     calls_.push_back({"resume", group, ""});
+    pausedGroups_.erase(group);
     for (auto& p : playing_) if (p.group == group) p.paused = false;
 }
 

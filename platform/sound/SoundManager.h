@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ private:
     };
     std::vector<Call> calls_;
     std::vector<Playing> playing_;
+    std::set<std::string> pausedGroups_;
 };
 
 } // namespace platform
