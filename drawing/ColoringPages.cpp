@@ -155,8 +155,9 @@ bool ColoringPages::insideDrawArea(double x, double y) const {
 void ColoringPages::MouseDownColoring(platform::MouseEvent& e) {
     if (dragging_ || !insideDrawArea(e.localX, e.localY)) return;
     ColoringFloodFill(e.localX, e.localY, ColoringSelectedColor);
-    canvas_->PreviousX = e.localX;
-    canvas_->PreviousY = e.localY;
+    // The last fill point is kept in whole pixels.
+    canvas_->PreviousX = std::trunc(e.localX);
+    canvas_->PreviousY = std::trunc(e.localY);
     canvas_->CancelResume();
     canvas_->PauseEffects();
 
@@ -178,8 +179,8 @@ void ColoringPages::MouseDown_EnterFrameColoring(platform::MouseEvent& e) {
             ColoringFloodFill(x, y, ColoringSelectedColor);
             // The unfilled page itself: it never changes, so the layer can show it without a copy.
             if (InnerColoringSource) innerColoring_->addChild(std::make_shared<platform::Bitmap>(InnerColoringSource));
-            canvas_->PreviousX = x;
-            canvas_->PreviousY = y;
+            canvas_->PreviousX = std::trunc(x);
+            canvas_->PreviousY = std::trunc(y);
             // Bounded memory: merge as soon as the stack is as tall as a release would merge.
             if (innerColoring_->numChildren() >= kMergeAt) FlattenColoring();
         }

@@ -93,7 +93,10 @@ bool GlobalAff::AddCampaign(const std::string& InnerLib, const fs::path& Promoti
     for (const auto& l : settings.children("Link")) links.push_back(l);
     if (links.empty()) return false; // nothing to open: never shown
 
-    const auto& link = links[static_cast<size_t>(std::floor(Random::nextNumber() * static_cast<double>(links.size())))];
+    // Kept inside the list whatever the generator gives (its values can reach the ends of [0, 1]).
+    auto pick = static_cast<size_t>(std::max(0.0, std::floor(Random::nextNumber() * static_cast<double>(links.size()))));
+    if (pick >= links.size()) pick = links.size() - 1;
+    const auto& link = links[pick];
     auto rec = std::make_shared<ClassCampaignDesc>();
     ToPromote[InnerLib][n] = rec;
     auto& list = ToPromoteToDo[InnerLib];

@@ -7,8 +7,14 @@
 ClassDownloader::ClassDownloader(std::string lib) : InnerLib(std::move(lib)) {
     setName("Downloader" + InnerLib);
     setMouseEnabled(false);
-    // Its first act on the stage: the seed promotion folder in place (once per run, by the first downloader).
+    // Its first acts on the stage: the folders of older promotion versions go, and the seed promotion folder is put
+    // in place (which does nothing once the promotion tree exists).
     connections_ += addEventListener(platform::events::ADDED_TO_STAGE, [](platform::Event&) {
-        if (!GlobalVarContainer::GotPromotionLib) CopyPromotionSeed();
+        auto& storage = platform::runtime().storage();
+        for (const char* old : {"Promotion", "PromotionAddr"}) {
+            const auto dir = storage.inStorage(old);
+            if (storage.exists(dir)) storage.removeInBackground(dir);
+        }
+        CopyPromotionSeed();
     });
 }

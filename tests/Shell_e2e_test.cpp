@@ -230,6 +230,7 @@ TEST(Shell, FocusChangesPauseAndResumeMusicUnlessTheUserMutedIt) {
 
 TEST(Shell, DelayedStartsComeAtTheirTimes) {
     AppHarness app;
+    app.rt().storage().writeText(app.rt().storage().inStorage("Promotion/old.txt"), "from an older version");
     app.start();
     app.advance(10); // the language chooser closes 10 ms after it is placed: the screen is built
     auto& sh = app.shell();
@@ -239,6 +240,8 @@ TEST(Shell, DelayedStartsComeAtTheirTimes) {
     EXPECT_EQ(sh.Downloaders.size(), 1u);
     EXPECT_TRUE(GV::GotPromotionLib); // the first downloader put the seed promotion folder in place
     EXPECT_TRUE(app.rt().storage().isDirectory(app.rt().storage().inStorage("PromotionNew/Self")));
+    app.rt().settle();
+    EXPECT_FALSE(app.rt().storage().exists(app.rt().storage().inStorage("Promotion")));
     app.advance(10000);
     EXPECT_EQ(sh.Downloaders.size(), 2u);
     app.advance(2000);
