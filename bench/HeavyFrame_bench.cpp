@@ -56,14 +56,18 @@ struct HeavyScene {
         for (const auto& child : inner->children())
             if (auto e = std::dynamic_pointer_cast<ClassElement>(child)) elements.push_back(e);
     }
+
+    // The scene is the heaviest one only when the sheet loaded and the matrix filled.
+    bool ready(benchmark::State& state) const {
+        if (elements.size() == 3640 && !ClassElement::Frames["bluelight"].empty()) return true;
+        state.SkipWithError("the bluelight sheet is missing or the matrix did not fill");
+        return false;
+    }
 };
 
 void HeavyFrame_Glimmer(benchmark::State& state) {
     HeavyScene scene;
-    if (scene.elements.size() != 3640 || ClassElement::Frames["bluelight"].empty()) {
-        state.SkipWithError("the bluelight sheet is missing or the matrix did not fill");
-        return;
-    }
+    if (!scene.ready(state)) return;
     platform::Renderer renderer;
     std::shared_ptr<platform::Picture> frame;
     auto& loop = scene.rt.rt().loop();
@@ -78,10 +82,7 @@ BENCHMARK(HeavyFrame_Glimmer)->Name("HeavyFrame/Glimmer")->Unit(benchmark::kMill
 // The same frame without the element step: what the renderer alone adds to the floor.
 void HeavyFrame_RenderOnly(benchmark::State& state) {
     HeavyScene scene;
-    if (scene.elements.size() != 3640 || ClassElement::Frames["bluelight"].empty()) {
-        state.SkipWithError("the bluelight sheet is missing or the matrix did not fill");
-        return;
-    }
+    if (!scene.ready(state)) return;
     platform::Renderer renderer;
     std::shared_ptr<platform::Picture> frame;
     for (auto _ : state) benchmark::DoNotOptimize(renderer.renderStage(scene.rt.stage(), frame, true));
