@@ -5,8 +5,8 @@
 #include "drawing/GlowCanvas.h"
 #include "platform/display/Renderer.h"
 #include "platform/testing/TestRuntime.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "promotion/Blowfish.h"
 #include "promotion/GlobalAff.h"
 #include "promotion/MainCampaignsFile.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "promotion/Random.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/Random.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 

@@ -10,8 +10,8 @@
 #include "drawing/SheetFixture_test.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "promotion/Random.h"
-#include "startup/CustomEvent.h"
+#include "core/Random.h"
+#include "core/CustomEvent.h"
 
 using GV = GlobalVarContainer;
 

@@ -5,7 +5,7 @@
 #include "platform/Runtime.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 std::map<std::string, std::vector<platform::PicturePtr>> ClassElement::Frames;
 

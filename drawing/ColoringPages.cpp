@@ -7,8 +7,8 @@
 #include "platform/Runtime.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 

@@ -6,7 +6,7 @@
 #include "platform/Runtime.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 

@@ -14,7 +14,7 @@
 #include "drawing/ClassElement.h"
 #include "platform/raster/Picture.h"
 #include "platform/testing/TestRuntime.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 namespace drawing_test {
 

@@ -5,12 +5,13 @@
 #include <sstream>
 
 #include "localization/LanguageNames.h"
+#include "localization/TextBoxFitting.h"
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/text/FontSetup.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 
@@ -232,7 +233,7 @@ void ClassLanguageChoose::ShowForm() {
         button->addChild(holder);
         if (auto field = holder->child<platform::TextField>("TextBox")) {
             const auto known = LangCodeToName.find(PriorityLangCode[i]);
-            GV::ProcessTextBoxManual(field, known == LangCodeToName.end() ? std::nullopt
+            TextBoxFitting::ProcessTextBoxManual(field, known == LangCodeToName.end() ? std::nullopt
                                                                            : std::optional<std::string>(known->second),
                                      false);
             field->setVerticalCenter(true);

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "localization/TextBoxFitting.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/testing/TestRuntime.h"
 #include "platform/text/FontSetup.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(LanguageChooseTest, SavedLanguageIsUsedWithoutAsking) {
         rt_->advance(10);
         EXPECT_EQ(c.closed, 1);
         if (std::string(k.file).empty()) {
-            EXPECT_EQ(GV::GetStringFromLang("Close"), "Close");
+            EXPECT_EQ(TextBoxFitting::GetStringFromLang("Close"), "Close");
         }
         chooser_.reset();
     }

@@ -3,7 +3,7 @@
 
 #include "localization/ClassLanguageChoose.h"
 #include "localization/Languages.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 void ClassLanguageChoose::ReadLanguagesXML() {
     using GV = GlobalVarContainer;

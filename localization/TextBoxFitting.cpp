@@ -3,10 +3,11 @@
 
 #include <cmath>
 
+#include "localization/TextBoxFitting.h"
 #include "localization/UpperFirst.h"
 #include "platform/Runtime.h"
 #include "platform/display/TextField.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 
@@ -52,17 +53,17 @@ void ShowFitted(platform::TextField& box, const std::string& newText, bool force
 
 } // namespace
 
-std::string GlobalVarContainer::GetStringFromLang(const std::string& StringKey) {
+std::string TextBoxFitting::GetStringFromLang(const std::string& StringKey) {
     const std::map<std::string, std::string>* consulted = nullptr;
     const std::string* found = nullptr;
-    if (auto lang = LangCode_To_TextBoxDic.find(Language); lang != LangCode_To_TextBoxDic.end()) {
+    if (auto lang = GV::LangCode_To_TextBoxDic.find(GV::Language); lang != GV::LangCode_To_TextBoxDic.end()) {
         consulted = &lang->second;
         if (auto it = consulted->find(StringKey); it != consulted->end()) found = &it->second;
     }
     // English stands in for a language without a loaded table and for an empty text, not for a missing key.
     if (!consulted || (found && found->empty())) {
         found = nullptr;
-        if (auto en = LangCode_To_TextBoxDic.find("en"); en != LangCode_To_TextBoxDic.end()) {
+        if (auto en = GV::LangCode_To_TextBoxDic.find("en"); en != GV::LangCode_To_TextBoxDic.end()) {
             if (auto it = en->second.find(StringKey); it != en->second.end()) found = &it->second;
         }
     }
@@ -70,13 +71,13 @@ std::string GlobalVarContainer::GetStringFromLang(const std::string& StringKey) 
     return UpperFirst(*found, DeviceLocale());
 }
 
-void GlobalVarContainer::ProcessTextBox(const std::shared_ptr<platform::TextField>& Box) {
+void TextBoxFitting::ProcessTextBox(const std::shared_ptr<platform::TextField>& Box) {
     if (!Box) return;
     Box->setMaxChars(1000);
     ShowFitted(*Box, GetStringFromLang(Box->name()), false);
 }
 
-void GlobalVarContainer::ProcessTextBoxManual(const std::shared_ptr<platform::TextField>& Box,
+void TextBoxFitting::ProcessTextBoxManual(const std::shared_ptr<platform::TextField>& Box,
                                               const std::optional<std::string>& ManualText, bool ForceLeft) {
     if (!Box) return;
     Box->setMaxChars(1000);

@@ -5,9 +5,10 @@
 
 #include "localization/ClassLanguageChoose.h"
 #include "localization/UpperFirst.h"
+#include "localization/TextBoxFitting.h"
 #include "platform/display/TextField.h"
 #include "platform/testing/TestRuntime.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 namespace {
 
@@ -60,10 +61,10 @@ TEST_F(TextFitting, LookupFallsBackToEnglishOnlyForMissingTablesAndEmptyTexts) {
     };
     for (const auto& c : cases) {
         GV::Language = c.language;
-        EXPECT_EQ(GV::GetStringFromLang(c.key), c.text) << c.language << "/" << c.key;
+        EXPECT_EQ(TextBoxFitting::GetStringFromLang(c.key), c.text) << c.language << "/" << c.key;
     }
     GV::LangCode_To_TextBoxDic.clear();
-    EXPECT_EQ(GV::GetStringFromLang("Close"), "");
+    EXPECT_EQ(TextBoxFitting::GetStringFromLang("Close"), "");
 }
 
 TEST(UpperFirst, FollowsTheLocaleRules) {
@@ -108,14 +109,14 @@ TEST_F(TextFitting, ProcessTextBoxScalesTheSizeToTheTextLength) {
     for (const auto& c : cases) {
         GV::LangCode_To_TextBoxDic["de"]["Close"] = c.text;
         auto f = Field("Close");
-        GV::ProcessTextBox(f);
+        TextBoxFitting::ProcessTextBox(f);
         EXPECT_NEAR(f->defaultTextFormat().size, c.size, 1e-9) << c.text;
     }
 }
 
 TEST_F(TextFitting, ProcessTextBoxKeepsColourAndAlignmentAndShowsTheText) {
     auto f = Field("Close");
-    GV::ProcessTextBox(f);
+    TextBoxFitting::ProcessTextBox(f);
     const auto& fmt = f->defaultTextFormat();
     EXPECT_EQ(fmt.color, 0x336699u);
     EXPECT_EQ(fmt.align, "center");
@@ -129,13 +130,13 @@ TEST_F(TextFitting, ProcessTextBoxKeepsColourAndAlignmentAndShowsTheText) {
 
     // A key that no consulted table holds: nothing, at 1.2 times the design size.
     auto missing = Field("EnOnly");
-    GV::ProcessTextBox(missing);
+    TextBoxFitting::ProcessTextBox(missing);
     EXPECT_EQ(missing->text(), "");
     EXPECT_NEAR(missing->defaultTextFormat().size, 43.2, 1e-9);
 
     // One character: its case is kept.
     auto one = Field("One");
-    GV::ProcessTextBox(one);
+    TextBoxFitting::ProcessTextBox(one);
     EXPECT_EQ(one->text(), "x");
 }
 
@@ -145,7 +146,7 @@ TEST_F(TextFitting, ProcessTextBoxRunsRightToLeftAndInterpretsMarkup) {
     GV::LangDefaultFont = "Noto Sans Hebrew";
     GV::LangCode_To_TextBoxDic["de"]["Close"] = "<b>סגירה</b> & more";
     auto f = Field("Close");
-    GV::ProcessTextBox(f);
+    TextBoxFitting::ProcessTextBox(f);
     EXPECT_TRUE(f->rightToLeft());
     EXPECT_FALSE(f->embedFonts());
     EXPECT_EQ(f->defaultTextFormat().font, "Noto Sans Hebrew");
@@ -163,7 +164,7 @@ TEST_F(TextFitting, ProcessTextBoxManualUsesTheGivenText) {
     } cases[] = {{false, "center", true}, {true, "left", false}};
     for (const auto& c : cases) {
         auto f = Field("TextBox", 8, 36);
-        GV::ProcessTextBoxManual(f, std::string("deutsch sprache!"), c.forceLeft);
+        TextBoxFitting::ProcessTextBoxManual(f, std::string("deutsch sprache!"), c.forceLeft);
         EXPECT_EQ(f->text(), "Deutsch sprache!");
         EXPECT_NEAR(f->defaultTextFormat().size, 21.6, 1e-9);
         EXPECT_EQ(f->defaultTextFormat().align, c.align);
@@ -174,20 +175,20 @@ TEST_F(TextFitting, ProcessTextBoxManualUsesTheGivenText) {
 
     // An absent text stops after the character limit; the field keeps its design text and format.
     auto f = Field("TextBox");
-    GV::ProcessTextBoxManual(f, std::nullopt, false);
+    TextBoxFitting::ProcessTextBoxManual(f, std::nullopt, false);
     EXPECT_EQ(f->maxChars(), 1000);
     EXPECT_EQ(f->text(), "mmmmmmmm");
     EXPECT_EQ(f->defaultTextFormat().size, 36);
-    GV::ProcessTextBox(nullptr);
-    GV::ProcessTextBoxManual(nullptr, std::string("x"), false);
+    TextBoxFitting::ProcessTextBox(nullptr);
+    TextBoxFitting::ProcessTextBoxManual(nullptr, std::string("x"), false);
 }
 
 TEST_F(TextFitting, UpperCasingFollowsTheDeviceLocale) {
     rt.device().setLanguages({"tr-TR"});
     GV::LangCode_To_TextBoxDic["de"]["Close"] = "iptal";
-    EXPECT_EQ(GV::GetStringFromLang("Close"), "İptal");
+    EXPECT_EQ(TextBoxFitting::GetStringFromLang("Close"), "İptal");
     auto f = Field("TextBox");
-    GV::ProcessTextBoxManual(f, std::string("ileri"), false);
+    TextBoxFitting::ProcessTextBoxManual(f, std::string("ileri"), false);
     EXPECT_EQ(f->text(), "İleri");
 }
 
@@ -209,9 +210,9 @@ TEST(ReadLanguagesXML, LoadsTheCandidatesAndEnglish) {
     EXPECT_EQ(GV::LangCode_To_TextBoxDic["en"].at("AppTitle"), "Glimmer");
 
     GV::Language = "de";
-    EXPECT_EQ(GV::GetStringFromLang("Later"), "Später");
+    EXPECT_EQ(TextBoxFitting::GetStringFromLang("Later"), "Später");
     GV::Language = "fr"; // not a candidate: English
-    EXPECT_EQ(GV::GetStringFromLang("Later"), "Later");
+    EXPECT_EQ(TextBoxFitting::GetStringFromLang("Later"), "Later");
     GV::ResetForTests();
 }
 

@@ -7,9 +7,9 @@
 #include "platform/Runtime.h"
 #include "promotion/DecimalText.h"
 #include "promotion/GlobalAff.h"
-#include "promotion/Random.h"
+#include "core/Random.h"
 #include "promotion/StatsFile.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include "platform/Runtime.h"
 #include "promotion/SeedCopy.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 ClassDownloader::ClassDownloader(std::string lib) : InnerLib(std::move(lib)) {
     setName("Downloader" + InnerLib);

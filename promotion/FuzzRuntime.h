@@ -13,7 +13,7 @@
 #include "platform/Runtime.h"
 #include "promotion/GlobalAff.h"
 #include "promotion/ToolRuntime.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 namespace promotion_fuzz {
 

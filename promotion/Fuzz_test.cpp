@@ -10,7 +10,7 @@
 #include "platform/testing/TestRuntime.h"
 #include "promotion/Blowfish.h"
 #include "promotion/GlobalAff.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 extern "C" {
 int Decrypt_fuzz_entry(const uint8_t*, size_t);

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/Runtime.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include "promotion/Blowfish.h"
 #include "promotion/PromotionFixture.h"
-#include "startup/CustomEvent.h"
+#include "core/CustomEvent.h"
 
 namespace {
 

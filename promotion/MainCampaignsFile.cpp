@@ -3,7 +3,7 @@
 #include "platform/Runtime.h"
 #include "promotion/Blowfish.h"
 #include "promotion/GlobalAff.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 std::string_view StripBom(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "promotion/GlobalAff.h"
-#include "promotion/Random.h"
+#include "core/Random.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "promotion/GlobalAff.h"
 #include "promotion/MainCampaignsFile.h"
 #include "promotion/PromotionJson.h"
-#include "promotion/Random.h"
+#include "core/Random.h"
 #include "promotion/SeedCopy.h"
 #include "promotion/ToolRuntime.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 namespace {
 

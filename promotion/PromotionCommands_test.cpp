@@ -10,8 +10,8 @@
 #include "platform/settings/DeploymentSettings.h"
 #include "promotion/Blowfish.h"
 #include "promotion/GlobalAff.h"
-#include "promotion/Random.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/Random.h"
+#include "core/GlobalVarContainer.h"
 
 namespace {
 

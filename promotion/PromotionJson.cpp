@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/headless/Json.h"
+#include "platform/json/Json.h"
 #include "promotion/GlobalAff.h"
 
 namespace json = platform::json;

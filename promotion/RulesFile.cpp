@@ -5,8 +5,8 @@
 #include "promotion/DecimalText.h"
 #include "promotion/GlobalAff.h"
 #include "promotion/MainCampaignsFile.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 
 namespace {
 

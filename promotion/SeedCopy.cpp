@@ -2,7 +2,7 @@
 
 #include "platform/Runtime.h"
 #include "promotion/GlobalAff.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 namespace fs = std::filesystem;
 

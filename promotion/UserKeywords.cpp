@@ -8,7 +8,7 @@
 #include "promotion/DecimalText.h"
 #include "promotion/GlobalAff.h"
 #include "promotion/MainCampaignsFile.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 namespace fs = std::filesystem;
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "localization/TextBoxFitting.h"
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 
@@ -82,7 +83,7 @@ void ClassRatingForm::build() {
         }
         if (auto field = holder->child<platform::TextField>(place.key)) {
             field->setMultiline(place.multiline);
-            GV::ProcessTextBox(field);
+            TextBoxFitting::ProcessTextBox(field);
         }
     }
 

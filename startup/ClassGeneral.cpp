@@ -6,8 +6,8 @@
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
 #include "promotion/GlobalAff.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 

@@ -7,8 +7,8 @@
 
 #include "platform/display/Stage.h"
 #include "platform/testing/TestRuntime.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 

@@ -1,7 +1,7 @@
 #include "startup/Entry.h"
 
 #include "platform/Runtime.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 #include "startup/Preloader2.h"
 #include "startup/main.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 

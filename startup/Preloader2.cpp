@@ -9,7 +9,7 @@
 #include "localization/CountryToLang.h"
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 

@@ -13,7 +13,7 @@
 
 #include "platform/display/Stage.h"
 #include "platform/testing/TestRuntime.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "promotion_display/ClassPromotionForm.h"
 #include "rating/ClassRatingForm.h"
 #include "startup/ClassGeneral.h"
-#include "startup/CustomEvent.h"
+#include "core/CustomEvent.h"
 #include "startup/FirstResize.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
 using platform::events::ADDED_TO_STAGE;

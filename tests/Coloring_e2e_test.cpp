@@ -8,7 +8,7 @@
 #include "drawing/ColoringPages.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 #include "startup/main.h"
 #include "tests/support/AppHarness.h"
 

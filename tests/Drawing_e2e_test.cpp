@@ -8,7 +8,7 @@
 #include "drawing/ClassElement.h"
 #include "drawing/GlowCanvas.h"
 #include "platform/display/Stage.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 #include "startup/main.h"
 #include "tests/support/AppHarness.h"
 

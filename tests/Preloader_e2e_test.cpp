@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "platform/display/Stage.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 #include "tests/support/AppHarness.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 
 #include "platform/display/Stage.h"
 #include "rating/ClassRatingForm.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 #include "tests/support/AppHarness.h"
 
 using GV = GlobalVarContainer;

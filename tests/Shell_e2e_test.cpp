@@ -9,8 +9,8 @@
 #include "platform/display/Stage.h"
 #include "promotion/GlobalAff.h"
 #include "promotion/ClassDownloader.h"
-#include "startup/CustomEvent.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/CustomEvent.h"
+#include "core/GlobalVarContainer.h"
 #include "tests/support/AppHarness.h"
 
 using GV = GlobalVarContainer;

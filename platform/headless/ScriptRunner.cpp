@@ -8,7 +8,7 @@
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "platform/headless/Json.h"
+#include "platform/json/Json.h"
 #include "platform/headless/VirtualRunner.h"
 
 namespace platform::headless {

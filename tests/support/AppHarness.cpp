@@ -2,7 +2,7 @@
 
 #include "platform/display/Stage.h"
 #include "startup/Entry.h"
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 namespace glimmer_test {
 

@@ -1,4 +1,4 @@
-#include "startup/GlobalVarContainer.h"
+#include "core/GlobalVarContainer.h"
 
 #include <algorithm>
 #include <cctype>

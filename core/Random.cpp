@@ -1,4 +1,4 @@
-#include "promotion/Random.h"
+#include "core/Random.h"
 
 #include <chrono>
 #include <cstdlib>

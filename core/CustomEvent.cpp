@@ -1,4 +1,4 @@
-#include "startup/CustomEvent.h"
+#include "core/CustomEvent.h"
 
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"

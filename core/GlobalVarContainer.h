@@ -8,7 +8,6 @@
 
 namespace platform {
 class Container;
-class TextField;
 } // namespace platform
 
 // The process-wide holder of the app's settings and of the run-time state that several components share.
@@ -92,11 +91,6 @@ struct GlobalVarContainer {
     // Empties a display container depth first (clips among its children the same way), then clears its drawing.
     static void CleanDisplayObject(const std::shared_ptr<platform::Container>& obj);
 
-    // Text functions of the translation table (defined with it).
-    static std::string GetStringFromLang(const std::string& StringKey);
-    static void ProcessTextBox(const std::shared_ptr<platform::TextField>& Box);
-    static void ProcessTextBoxManual(const std::shared_ptr<platform::TextField>& Box, const std::optional<std::string>& ManualText,
-                                     bool ForceLeft);
 
     // Every member back to its initial value (tests start each case fresh).
     static void ResetForTests();
