@@ -238,11 +238,13 @@ TEST(Shell, DelayedStartsComeAtTheirTimes) {
     EXPECT_TRUE(sh.Downloaders.empty());
     app.advance(200);
     EXPECT_EQ(sh.Downloaders.size(), 1u);
+    EXPECT_FALSE(GV::GotPromotionLib); // a downloader begins 200 ms after it is placed
+    app.advance(200);
     EXPECT_TRUE(GV::GotPromotionLib); // the first downloader put the seed promotion folder in place
     EXPECT_TRUE(app.rt().storage().isDirectory(app.rt().storage().inStorage("PromotionNew/Self")));
     app.rt().settle();
     EXPECT_FALSE(app.rt().storage().exists(app.rt().storage().inStorage("Promotion")));
-    app.advance(10000);
+    app.advance(9800);
     EXPECT_EQ(sh.Downloaders.size(), 2u);
     app.advance(2000);
     EXPECT_TRUE(sh.Banner);

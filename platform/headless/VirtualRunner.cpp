@@ -24,6 +24,8 @@ int64_t advanceVirtual(Runtime& rt, VirtualClock& clock, int64_t& nextFrame, int
             nextFrame = clock.uptime() + framePeriod;
             loop.runPosted();
         }
+        // What the timers and the frame started (requests, decodes) reports before the clock moves on.
+        loop.settle(std::chrono::milliseconds(3000));
         int64_t next = std::min(end, nextFrame);
         if (auto due = loop.scheduler().nextDue()) next = std::min(next, std::max(*due, clock.uptime()));
         if (clock.uptime() >= end && next >= end) break;
