@@ -127,10 +127,6 @@ def picture_svg(kind, palette, w, h, seed_text):
 
 # --- campaigns ---------------------------------------------------------------------------------------------------
 
-def titles(*names):
-    return list(names)
-
-
 # Per channel: (campaign row as the seed writes it, media as (file name, kind)). Seed rows are reused by number.
 def seed_app(channel, num):
     return next(a for a in seed.APPS[channel] if a[0] == num)
@@ -139,39 +135,35 @@ def seed_app(channel, num):
 NEW_APPS = {
     "Self": [
         ("0105", "Rocket Friends", "0031", "kids,space,rockets", 25, 5, "rocket", ("#1c1f4a", "#4c5fd5", "#ffa94d"),
-         titles("Rocket Friends", "Raketenfreunde", "Les amis fus\u00e9es", "Amigos cohete", "Amici razzo", "\u706b\u7bad\u670b\u53cb")),
+         ["Rocket Friends", "Raketenfreunde", "Les amis fus\u00e9es", "Amigos cohete", "Amici razzo", "\u706b\u7bad\u670b\u53cb"]),
         ("0106", "Butterfly Meadow", "0032", "kids,nature,colors", 20, 5, "butterflies", ("#a5d8ff", "#e7f5ff", "#f783ac"),
-         titles("Butterfly Meadow", "Schmetterlingswiese", "La prairie des papillons", "El prado de mariposas",
-                "Il prato delle farfalle", "\u8774\u8776\u8349\u5730")),
+         ["Butterfly Meadow", "Schmetterlingswiese", "La prairie des papillons", "El prado de mariposas",
+          "Il prato delle farfalle", "\u8774\u8776\u8349\u5730"]),
         ("0107", "Farm Sing-Along", "0033", "kids,music,animals", 15, 5, "farm", ("#74c0fc", "#d0ebff", "#ffd43b"),
-         titles("Farm Sing-Along", "Bauernhof-Lieder", "Chansons de la ferme", "Canciones de la granja", "Canzoni della fattoria",
-                "\u519c\u573a\u6b4c\u5531")),
+         ["Farm Sing-Along", "Bauernhof-Lieder", "Chansons de la ferme", "Canciones de la granja", "Canzoni della fattoria",
+          "\u519c\u573a\u6b4c\u5531"]),
     ],
     "Aff": [
         ("0204", "Space Puzzles", "0034", "kids,puzzle,space", 20, 3, "rocket", ("#212529", "#364fc7", "#ffd43b"),
-         titles("Space Puzzles", "Weltraumpuzzle", "Puzzles de l'espace", "Puzzles del espacio", "Puzzle dello spazio", "\u592a\u7a7a\u62fc\u56fe")),
+         ["Space Puzzles", "Weltraumpuzzle", "Puzzles de l'espace", "Puzzles del espacio", "Puzzle dello spazio", "\u592a\u7a7a\u62fc\u56fe"]),
         ("0205", "Garden Painter", "0035", "kids,paint,flowers", 15, 3, "butterflies", ("#b2f2bb", "#ebfbee", "#ff8787"),
-         titles("Garden Painter", "Gartenmaler", "Le peintre du jardin", "El pintor del jard\u00edn", "Il pittore del giardino",
-                "\u82b1\u56ed\u5c0f\u753b\u5bb6")),
+         ["Garden Painter", "Gartenmaler", "Le peintre du jardin", "El pintor del jard\u00edn", "Il pittore del giardino",
+          "\u82b1\u56ed\u5c0f\u753b\u5bb6"]),
         ("0206", "Little Farmers", "0036", "kids,farm,animals", 10, 3, "farm", ("#99e9f2", "#e3fafc", "#ffa8a8"),
-         titles("Little Farmers", "Kleine Bauern", "Petits fermiers", "Peque\u00f1os granjeros", "Piccoli contadini", "\u5c0f\u5c0f\u519c\u592b")),
-    ],
-    "AffBanner": [
-        ("0304", "Rocket Friends", "0031", "kids,space,rockets", 20, 10, "rocket", ("#1c1f4a", "#4c5fd5", "#ffa94d"),
-         titles("Rocket Friends", "Raketenfreunde", "Les amis fus\u00e9es", "Amigos cohete", "Amici razzo", "\u706b\u7bad\u670b\u53cb")),
-        ("0305", "Butterfly Meadow", "0032", "kids,nature,colors", 15, 10, "butterflies", ("#a5d8ff", "#e7f5ff", "#f783ac"),
-         titles("Butterfly Meadow", "Schmetterlingswiese", "La prairie des papillons", "El prado de mariposas",
-                "Il prato delle farfalle", "\u8774\u8776\u8349\u5730")),
-        ("0306", "Farm Sing-Along", "0033", "kids,music,animals", 15, 10, "farm", ("#74c0fc", "#d0ebff", "#ffd43b"),
-         titles("Farm Sing-Along", "Bauernhof-Lieder", "Chansons de la ferme", "Canciones de la granja", "Canzoni della fattoria",
-                "\u519c\u573a\u6b4c\u5531")),
-        ("0307", "Star Puzzles", "0025", "kids,puzzle,stars", 10, 10, "stars", ("#2b2d6e", "#5b5fc7", "#ffd93d"),
-         titles("Star Puzzles", "Sternenpuzzle", "Puzzles d'\u00e9toiles", "Puzzles de estrellas", "Puzzle di stelle", "\u661f\u661f\u62fc\u56fe")),
-        ("0308", "Moon Bakery", "0027", "kids,cooking,cakes", 10, 10, "cakes", ("#ffc8dd", "#fff1f6", "#a07cff"),
-         titles("Moon Bakery", "Mondb\u00e4ckerei", "La boulangerie de la lune", "La pasteler\u00eda de la luna",
-                "La pasticceria della luna", "\u6708\u4eae\u9762\u5305\u623f")),
+         ["Little Farmers", "Kleine Bauern", "Petits fermiers", "Peque\u00f1os granjeros", "Piccoli contadini", "\u5c0f\u5c0f\u519c\u592b"]),
     ],
 }
+
+
+def same_app(app, num, prior, limit):
+    """Another channel's campaign for an app: its own number, priority and show limit, the same art and titles."""
+    return (num, app[1], app[2], app[3], prior, limit) + tuple(app[6:])
+
+
+# The banner channel promotes the same apps in strips: three of the new ones and two from the seed's Aff channel.
+NEW_APPS["AffBanner"] = [same_app(NEW_APPS["Self"][0], "0304", 20, 10), same_app(NEW_APPS["Self"][1], "0305", 15, 10),
+                         same_app(NEW_APPS["Self"][2], "0306", 15, 10), same_app(seed_app("Aff", "0201"), "0307", 10, 10),
+                         same_app(seed_app("Aff", "0203"), "0308", 10, 10)]
 
 # What each channel's list holds, in the server's order: seed campaigns that stay, then the new ones.
 KEPT_FROM_SEED = {"Self": ["0101", "0000"], "Aff": [], "AffBanner": ["0301"]}
