@@ -149,8 +149,6 @@ NEW_APPS = {
         ("0205", "Garden Painter", "0035", "kids,paint,flowers", 15, 3, "butterflies", ("#b2f2bb", "#ebfbee", "#ff8787"),
          ["Garden Painter", "Gartenmaler", "Le peintre du jardin", "El pintor del jard\u00edn", "Il pittore del giardino",
           "\u82b1\u56ed\u5c0f\u753b\u5bb6"]),
-        ("0206", "Little Farmers", "0036", "kids,farm,animals", 10, 3, "farm", ("#99e9f2", "#e3fafc", "#ffa8a8"),
-         ["Little Farmers", "Kleine Bauern", "Petits fermiers", "Peque\u00f1os granjeros", "Piccoli contadini", "\u5c0f\u5c0f\u519c\u592b"]),
     ],
 }
 
@@ -165,7 +163,8 @@ NEW_APPS["AffBanner"] = [same_app(NEW_APPS["Self"][0], "0304", 20, 10), same_app
                          same_app(NEW_APPS["Self"][2], "0306", 15, 10), same_app(seed_app("Aff", "0201"), "0307", 10, 10),
                          same_app(seed_app("Aff", "0203"), "0308", 10, 10)]
 
-# What each channel's list holds, in the server's order: seed campaigns that stay, then the new ones.
+# What each channel's list holds, in the server's order: seed campaigns that stay, then the new ones. Aff lists two,
+# as many as its list holds by default, so that a device ends up with nothing left to fetch.
 KEPT_FROM_SEED = {"Self": ["0101", "0000"], "Aff": [], "AffBanner": ["0301"]}
 
 
