@@ -20,7 +20,7 @@ TEST_F(PromotionJsonTest, GlobalAffShowsTheDownloadState) {
     completeCampaign("Self", "0101");
     parse("Self", mainXml(settings("0101")));
     const std::string json = GlobalAffJson();
-    for (const std::string& part :
+    for (const char* part :
          {"\"TimeDownloadedVersions\":{\"Aff\":0,\"AffBanner\":0,\"Self\":1767225600200}",
           "\"ToDownload\":{\"Aff\":{\"ToDo\":[\"0201\"],\"FinalPriority\":[5],\"OriginalPriority\":[5],\"KeyPriority\":[0],\"TimesOpen\":[0]}",
           "\"ToDownloadToDoNum\":{\"Aff\":1,", "\"DownloaderPendingReprioritize\":{\"Aff\":false,\"AffBanner\":true,",

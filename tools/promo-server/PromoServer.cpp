@@ -166,10 +166,16 @@ void PromoServer::handle(const httplib::Request& req, httplib::Response& res) {
         type = contentType(*file);
     }
 
+    bool logged = false;
     if (fault) {
         switch (fault->kind) {
-        case FaultRule::Kind::Delay:
         case FaultRule::Kind::Stall:
+            // Logged on arrival: the client has long given up when the stall ends.
+            logRequest(req, body ? 200 : 404, body ? body->size() : 10, faultName);
+            logged = true;
+            sleepFor(fault->number);
+            break;
+        case FaultRule::Kind::Delay:
             sleepFor(fault->number);
             break;
         case FaultRule::Kind::Status:
@@ -212,7 +218,7 @@ void PromoServer::handle(const httplib::Request& req, httplib::Response& res) {
     if (!body) {
         res.status = 404;
         res.set_content("not found\n", "text/plain");
-        logRequest(req, 404, 10, faultName);
+        if (!logged) logRequest(req, 404, 10, faultName);
         return;
     }
     if (fault && fault->kind == FaultRule::Kind::Cut) {
@@ -228,7 +234,7 @@ void PromoServer::handle(const httplib::Request& req, httplib::Response& res) {
     }
     const size_t size = body->size();
     res.set_content(std::move(*body), type);
-    logRequest(req, 200, size, faultName);
+    if (!logged) logRequest(req, 200, size, faultName);
 }
 
 void PromoServer::logRequest(const httplib::Request& req, int status, size_t bytes, const std::string& fault) {
