@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <pugixml.hpp>
+#include <sys/wait.h>
 
 #include "core/GlobalVarContainer.h"
 #include "platform/display/Stage.h"
@@ -346,3 +347,85 @@ INSTANTIATE_TEST_SUITE_P(EachFaultOnEachRequest, FaultMatrix, ::testing::ValuesI
                          });
 
 } // namespace
+
+// --- the programs, as a person runs them --------------------------------------------------------------------------
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ProgramRun runProgram(const std::string& args, const fs::path& dir) {
+    // The programs sit at the top of the build tree, one folder above the test programs.
+    const fs::path top = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    const std::string cmd = top.string() + "/" + args + " > " + (dir / "out").string() + " 2> " + (dir / "err").string();
+    ProgramRun r;
+    const int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = read(dir / "out");
+    r.err = read(dir / "err");
+    return r;
+}
+
+} // namespace
+
+TEST(PromotionServer, AHeadlessRunDownloadsTheSampleAndARerunAsksOnlyForVersions) {
+    PromoServerProcess server;
+    ASSERT_TRUE(server.running());
+    const fs::path dir = fs::temp_directory_path() / ("glimmer-promo-run-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir / "storage");
+    // A language and a country saved by an earlier start: no chooser waits for a choice.
+    std::ofstream(dir / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
+    std::ofstream(dir / "storage" / "country.txt") << "us|en,es";
+    // The committed settings file, on this test's port.
+    const fs::path scripts = fs::path(__FILE__).parent_path() / "scripts";
+    std::string ini = read(scripts / "promotion_server.ini");
+    for (size_t p; (p = ini.find("127.0.0.1:8780")) != std::string::npos;) ini.replace(p, 14, server.base().substr(7));
+    std::ofstream(dir / "server.ini") << ini;
+    const std::string app = "glimmer --headless --network on --storage " + (dir / "storage").string() + " --config " +
+                            (dir / "server.ini").string() + " --script ";
+
+    const ProgramRun first = runProgram(app + (scripts / "promotion_server.txt").string(), dir);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto log = server.newEntries();
+    std::vector<std::string> self;
+    for (const auto& e : log) {
+        if (e.path.find("/Self/") != std::string::npos || e.path.find("/version0017") != std::string::npos)
+            self.push_back(e.path.substr(e.path.find("Google/") + 7) + (e.query.find("post_campaignNum=") != std::string::npos
+                                                                          ? "#" + e.query.substr(e.query.find("post_campaignNum=") + 17)
+                                                                          : ""));
+    }
+    // In order: the two version files, the list, then each campaign whole (title, screens list, pictures).
+    ASSERT_GE(self.size(), 3u);
+    std::vector<std::string> firstTwo(self.begin(), self.begin() + 2);
+    std::sort(firstTwo.begin(), firstTwo.end());
+    EXPECT_EQ(firstTwo, (std::vector<std::string>{"Self/MainCampaignsVer.txt", "version0017.txt"}));
+    const std::vector<std::string> rest(self.begin() + 2, self.end());
+    EXPECT_EQ(rest, (std::vector<std::string>{
+                        "Self/MainCampaigns.php", "Self/title.php#0105", "Self/screens.php#0105", "Self/0105/screen1.jpg",
+                        "Self/0105/screen2.png", "Self/0105/screen3.jpg", "Self/title.php#0106", "Self/screens.php#0106",
+                        "Self/0106/screen1.png", "Self/0106/screen2.jpg", "Self/title.php#0107", "Self/screens.php#0107",
+                        "Self/0107/screen1.jpg", "Self/0107/screen2.png", "Self/0107/screen3.jpg"}));
+    EXPECT_NE(first.out.find("\"ToPromoteToDo\":{\"Aff\":["), std::string::npos) << "the run printed the globals";
+
+    // The maintainer command sees the same lists.
+    const ProgramRun listed = runProgram("glimmer-tool campaigns Self --storage " + (dir / "storage").string(), dir);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    for (const char* n : {"0105", "0106", "0107", "0101", "0000"}) EXPECT_NE(listed.out.find("\"" + std::string(n) + "\":{\"AppID\""), std::string::npos) << n;
+    EXPECT_NE(listed.out.find("\"ToDownload\":{\"ToDo\":[]"), std::string::npos) << listed.out;
+
+    // Again, on the same storage: everything is there, so each channel only checks its version.
+    std::ofstream(dir / "again.txt") << "wait 30000\n";
+    const ProgramRun again = runProgram(app + (dir / "again.txt").string(), dir);
+    ASSERT_EQ(again.status, 0) << again.err;
+    std::vector<std::string> asked;
+    for (const auto& e : server.newEntries()) {
+        if (e.path != "/") asked.push_back(e.path.substr(e.path.find("Google/") + 7));
+    }
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Aff/MainCampaignsVer.txt", "AffBanner/MainCampaignsVer.txt", "Self/MainCampaignsVer.txt",
+                                               "version0017.txt"}));
+    fs::remove_all(dir);
+}
