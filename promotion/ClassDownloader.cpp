@@ -11,6 +11,7 @@
 #include "promotion/Blowfish.h"
 #include "promotion/GlobalAff.h"
 #include "promotion/MainCampaignsFile.h"
+#include "promotion/ScreensList.h"
 #include "promotion/SeedCopy.h"
 #include "promotion/ServerAddress.h"
 
@@ -27,18 +28,6 @@ constexpr unsigned kParseFlags = pugi::parse_default & ~pugi::parse_wconv_attrib
 // Characters of a UTF-8 text (continuation bytes do not count).
 size_t characters(const std::string& s) {
     return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::vector<std::string> splitAt(const std::string& text, const std::string& sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const auto pos = text.find(sep, start);
-        parts.push_back(text.substr(start, pos == std::string::npos ? std::string::npos : pos - start));
-        if (pos == std::string::npos) break;
-        start = pos + sep.size();
-    }
-    return parts;
 }
 
 // A main campaigns response worth storing: a well-formed document whose root is the campaign list, that reads back
@@ -351,22 +340,10 @@ void ClassDownloader::screens_completeHandler(const std::string& num, const Cont
         SkipCampaign();
         return;
     }
-    auto& storage = platform::runtime().storage();
-    std::vector<std::string> lines = splitAt(*response, "\r\n");
-    if (lines.size() == 1) lines = splitAt(*response, "\n");
-
     // Files already in the directory are not fetched again.
-    bool foundFiles = false;
-    for (const auto& name : storage.list(*dir)) {
-        const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(name) != std::string::npos; });
-        if (it != lines.end()) {
-            lines.erase(it);
-            foundFiles = true;
-        }
-    }
-    std::erase_if(lines, [](const std::string& l) { return l.empty(); });
-    if (lines.empty()) {
-        if (!foundFiles) {
+    const auto list = ScreensList::Parse(*response, platform::runtime().storage().list(*dir));
+    if (list.remaining.empty()) {
+        if (!list.foundFiles) {
             SkipCampaign();
             return;
         }
@@ -380,13 +357,9 @@ void ClassDownloader::screens_completeHandler(const std::string& num, const Cont
     }
     PicturesDownloading.clear();
     PicturesDownloadingName.clear();
-    for (const auto& line : lines) {
-        const std::string name = line.substr(line.rfind('/') == std::string::npos ? 0 : line.rfind('/') + 1);
-        // The file is written into the campaign directory under this name: one that names anything else is not
-        // fetched at all.
-        if (!platform::safeJoin(*dir, name)) continue;
-        PicturesDownloading.push_back(channelBase() + GV::ServerSeperator + server_address::PathLine(line));
-        PicturesDownloadingName.push_back(name);
+    for (const auto& m : list.media()) {
+        PicturesDownloading.push_back(channelBase() + GV::ServerSeperator + server_address::PathLine(m.line));
+        PicturesDownloadingName.push_back(m.name);
     }
     PicturesDownloadingGotFile = false;
     CheckToDownloadPictures(num);

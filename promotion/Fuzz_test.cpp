@@ -19,6 +19,7 @@ int MainCampaigns_fuzz_entry(const uint8_t*, size_t);
 int RulesFile_fuzz_entry(const uint8_t*, size_t);
 int TitleFile_fuzz_entry(const uint8_t*, size_t);
 int KeywordFile_fuzz_entry(const uint8_t*, size_t);
+int ScreensList_fuzz_entry(const uint8_t*, size_t);
 }
 
 namespace {
@@ -119,6 +120,10 @@ TEST(Fuzz, RulesFile) {
 TEST(Fuzz, TitleFile) {
     runTarget(TitleFile_fuzz_entry, {readFile(seedDir() / "Self" / "0101" / "title.xml"), readFile(seedDir() / "Aff" / "0202" / "title.xml")},
               3000);
+}
+
+TEST(Fuzz, ScreensList) {
+    runTarget(ScreensList_fuzz_entry, {"0105/a.png\r\n0105/b.jpg\r\n\r\n", "x/..\ny/.\n/\n\\\\a\nc.gif", "0105/deep/c d.mp4"}, 3000);
 }
 
 TEST(Fuzz, KeywordFile) { runTarget(KeywordFile_fuzz_entry, {"game-5_kids-3", "kids_paint-2_-4_a-b-c", "x-1e999_y-NaN"}, 2000); }
