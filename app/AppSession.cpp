@@ -6,6 +6,7 @@
 #include "platform/display/Stage.h"
 #include "platform/loop/Clock.h"
 #include "platform/sdl/SdlSoundManager.h"
+#include "startup/CanvasPicture.h"
 #include "startup/Entry.h"
 
 std::filesystem::path AppSession::defaultStorageDir() {
@@ -31,6 +32,7 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
     setup.ads = opts_.ads;
     rt_ = platform::assembleRuntime(std::move(setup));
     if (opts_.headless) vclock_ = &dynamic_cast<platform::VirtualClock&>(rt_->clock());
+    rt_->sound().setStartMuted(opts_.mute);
     platform::installRuntime(rt_.get());
 }
 
@@ -42,6 +44,7 @@ AppSession::~AppSession() {
 void AppSession::start() {
     auto stage = rt_->stage();
     stage->addChild(CreateEntry());
+    rt_->setCanvasSource([stage] { return CanvasPicture(*stage); });
     // The first resize arrives from the window system after start; both backends give it on the loop.
     rt_->loop().post([stage] { stage->resize(stage->stageWidth(), stage->stageHeight()); });
 }

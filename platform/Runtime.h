@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/ads/AdExtension.h"
@@ -12,6 +13,7 @@
 namespace platform {
 
 class FrameCycle;
+class Picture;
 class Stage;
 
 // Everything product code reaches of the machine. assembleRuntime() (RuntimeSetup.h) builds one and the backend
@@ -37,6 +39,10 @@ public:
 
     void replaceWeb(std::unique_ptr<WebLoader> web) { web_ = std::move(web); }
 
+    // The app tells what its canvas looks like (the picture a child made, for saving); absent until it has one.
+    void setCanvasSource(std::function<std::shared_ptr<Picture>()> source) { canvas_ = std::move(source); }
+    std::shared_ptr<Picture> canvasPicture() const { return canvas_ ? canvas_() : nullptr; }
+
 private:
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Loop> loop_;
@@ -48,6 +54,7 @@ private:
     DeploymentSettings settings_;
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<FrameCycle> frames_;
+    std::function<std::shared_ptr<Picture>()> canvas_;
 };
 
 // The installed runtime; aborts with a message when none is installed.

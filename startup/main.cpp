@@ -78,6 +78,7 @@ void main::InitStage() {
     on(CustomEvent::OPEN_RATING, [this](platform::Event&) { EventOpenRatingForm(); });
     on(CustomEvent::CLOSE_RATING, [this](platform::Event&) { EventCloseRatingForm(); });
     on(CustomEvent::CLOSE_LANGUAGE, [this](platform::Event&) { EventCloseLanguageForm(); });
+    on(platform::events::BACK, [this](platform::Event& e) { EventBack(e); });
 
     Canvas->PrepareBrushes();
     EventOpenLanguageForm();
@@ -92,6 +93,33 @@ void main::startConsentFlow() {
             if (loaded && ads.consentRequired()) ads.showConsentForm();
         });
     });
+}
+
+void main::EventBack(platform::Event& e) {
+    // The topmost open form closes as its own close button would close it. The language chooser is no such form:
+    // the app cannot go on without a language, so back there (or on the main screen) leaves the app.
+    auto& stage = *platform::runtime().stage();
+    struct Open {
+        std::shared_ptr<platform::DisplayObject> form;
+        const char* closeEvent;
+    };
+    const Open open[] = {{ColoringBookForm, CustomEvent::CLOSE_COLORINGBOOK},
+                         {RatingForm, CustomEvent::CLOSE_RATING},
+                         {PromotionForm, CustomEvent::CLOSE_PROMOTION}};
+    const Open* top = nullptr;
+    int topIndex = -1;
+    for (const auto& o : open) {
+        const int i = o.form ? stage.getChildIndex(o.form) : -1;
+        if (i > topIndex) {
+            topIndex = i;
+            top = &o;
+        }
+    }
+    if (!top) return;
+    e.preventDefault();
+    top->form->setVisible(false);
+    CustomEvent close(top->closeEvent);
+    stage.dispatchEvent(close);
 }
 
 template <class T>
@@ -310,6 +338,7 @@ void main::CreateMenu() {
     connections_ += music->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event&) {
         ClassAssetsLoader::ToggleMusic(*music);
     }, owner);
+    if (platform::runtime().sound().takeStartMuted()) ClassAssetsLoader::ToggleMusic(*music);
 
     MainPlay->setVisible(false);
 }

@@ -55,6 +55,8 @@ public:
     void CheckToShowAff();
     void handleActivate();
     void handleDeactivate();
+    // The back button (Escape, the window's close): closes the topmost open form, else lets the app close.
+    void EventBack(platform::Event& e);
 
     // Delayed starts.
     void StartDownloader();

@@ -77,25 +77,47 @@ void drawWithFilters(RenderContext& ctx, DisplayObject& child, const Matrix& m, 
     ctx.compositeAt(result ? *result : layer, x0 + ox, y0 + oy, alpha);
 }
 
+// One child as its parent draws it; `m` and `alpha` are the parent's.
+void drawChild(RenderContext& ctx, DisplayObject& child, const Matrix& m, double alpha) {
+    if (!child.visible() || child.alpha() <= 0) {
+        child.clearRenderDirty();
+        return;
+    }
+    const Matrix cm = m * child.localMatrix();
+    const double a = alpha * child.alpha();
+    if (!child.filters().empty()) {
+        drawWithFilters(ctx, child, cm, a);
+    } else {
+        child.draw(ctx, cm, a);
+    }
+    child.clearRenderDirty();
+}
+
 } // namespace
 
 void Renderer::drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matrix& m, double alpha) {
     auto* c = dynamic_cast<Container*>(&obj);
     if (!c) return;
-    for (const auto& child : c->children()) {
-        if (!child->visible() || child->alpha() <= 0) {
-            child->clearRenderDirty();
-            continue;
-        }
-        const Matrix cm = m * child->localMatrix();
-        const double a = alpha * child->alpha();
-        if (!child->filters().empty()) {
-            drawWithFilters(ctx, *child, cm, a);
-        } else {
-            child->draw(ctx, cm, a);
-        }
-        child->clearRenderDirty();
+    for (const auto& child : c->children()) drawChild(ctx, *child, m, alpha);
+}
+
+void Renderer::drawAsOnStage(Picture& target, DisplayObject& obj) {
+    Matrix m;
+    double alpha = 1;
+    for (auto p = obj.parent(); p; p = p->parent()) {
+        if (!p->visible()) return;
+        alpha *= p->alpha();
     }
+    if (auto p = obj.parent()) m = p->concatenatedMatrix();
+    RenderContext ctx;
+    ctx.target = &target;
+    ctx.cr = cairo_create(PictureSurfaces::cairo(target));
+    ctx.clipX1 = target.width();
+    ctx.clipY1 = target.height();
+    drawChild(ctx, obj, m, alpha);
+    ctx.finish();
+    cairo_destroy(ctx.cr);
+    target.changed();
 }
 
 bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool force) {

@@ -5,6 +5,7 @@
 
 #include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
+#include "platform/SavedPictures.h"
 #include "platform/display/Clip.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -51,6 +52,7 @@ void printTree(Runtime& rt, std::ostream& out) { treeOf(rt.stage(), "", true, ou
 
 int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const ScriptOptions& opts, std::ostream& out) {
     FrameCycle& cycle = rt.frames();
+    int status = 0;
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& msg) {
@@ -94,6 +96,31 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             std::error_code ec;
             std::filesystem::create_directories(target->parent_path(), ec);
             if (!cycle.picture().writePng(target->string())) return fail("cannot write " + target->string());
+        } else if (cmd == "save") {
+            // The picture as Ctrl+S saves it: into the shots folder as FILE, or into the pictures folder.
+            std::string file, error;
+            std::optional<std::filesystem::path> saved;
+            if (in >> file) {
+                auto target = safeJoin(opts.shotsDir.empty() ? std::filesystem::path(".") : opts.shotsDir, file);
+                if (!target) return fail("save file must be a plain file name");
+                saved = saveCanvasAs(rt, *target, error);
+            } else {
+                saved = saveCanvas(rt, picturesFolder(rt.storage().storageDir()), error);
+            }
+            // The app goes on as the desktop app would; the run's status tells of the failure at the end.
+            if (saved) std::cerr << "saved " << saved->string() << "\n";
+            else {
+                std::cerr << "line " << lineNo << ": the picture was not saved: " << error << "\n";
+                status = 1;
+            }
+        } else if (cmd == "back") {
+            bool taken = true;
+            cycle.queueInput([&stage, &taken] { taken = stage.back(); });
+            advanceVirtual(rt, clock, 0);
+            if (!taken) {
+                std::cerr << "line " << lineNo << ": back on the main screen closes the app\n";
+                return status;
+            }
         } else if (cmd == "tree") {
             printTree(rt, out);
         } else if (cmd == "globals") {
@@ -115,7 +142,7 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
         }
         out.flush();
     }
-    return 0;
+    return status;
 }
 
 } // namespace platform::headless

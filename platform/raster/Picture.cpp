@@ -190,3 +190,36 @@ bool Picture::writePng(const std::string& path) const {
 }
 
 } // namespace platform
+
+namespace platform {
+
+namespace {
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+} // namespace
+
+std::vector<uint8_t> Picture::encodePng() const {
+    cairo_surface_flush(surface_);
+    std::vector<uint8_t> out;
+    if (cairo_surface_write_to_png_stream(surface_, appendPng, &out) != CAIRO_STATUS_SUCCESS) out.clear();
+    return out;
+}
+
+std::shared_ptr<Picture> Picture::crop(int x, int y, int w, int h) const {
+    const int x0 = std::clamp(x, 0, width_), y0 = std::clamp(y, 0, height_);
+    const int x1 = std::clamp(x + w, x0, width_), y1 = std::clamp(y + h, y0, height_);
+    auto p = std::make_shared<Picture>(x1 - x0, y1 - y0);
+    cairo_surface_flush(surface_);
+    for (int yy = y0; yy < y1; ++yy) {
+        const auto* src = reinterpret_cast<const uint8_t*>(data_) + static_cast<size_t>(yy) * stride_ + x0 * 4;
+        std::memcpy(reinterpret_cast<uint8_t*>(p->data_) + static_cast<size_t>(yy - y0) * p->stride_, src,
+                    static_cast<size_t>(x1 - x0) * 4);
+    }
+    p->changed();
+    return p;
+}
+
+} // namespace platform

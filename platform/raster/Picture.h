@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // The graphics libraries' pixel stores, opaque here (see PictureSurfaces.h).
 struct _cairo_surface;
@@ -49,6 +50,10 @@ public:
     int64_t floodFill(int x, int y, uint32_t argb);
 
     bool writePng(const std::string& path) const;
+    // The picture as PNG bytes; empty when encoding fails.
+    std::vector<uint8_t> encodePng() const;
+    // A copy of the part (x, y, w, h), clipped to the picture.
+    std::shared_ptr<Picture> crop(int x, int y, int w, int h) const;
 
     static uint32_t premultiply(uint32_t argb);
     static uint32_t unpremultiply(uint32_t premul);

@@ -7,16 +7,22 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
+#include "platform/SavedPictures.h"
 #include "platform/display/Stage.h"
 #include "platform/net/NetworkChangeWatcher.h"
 #include "platform/raster/Picture.h"
 #include "platform/sdl/SdlInput.h"
 
 namespace platform::sdl {
+
+namespace {
+constexpr const char* kTitle = "Glimmer";
+constexpr int64_t kNoticeMs = 4000; // how long the title tells of a saved picture
+} // namespace
 
 bool displayAvailable() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -26,20 +32,23 @@ bool displayAvailable() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (!(x11 && *x11) && !(wayland && *wayland) && !(chosen && *chosen)) return false;
+    // Closing the window is the back button; only a signal or the app itself ends the run.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
 
-int runDesktop(Runtime& rt) {
+int runDesktop(Runtime& rt, const DesktopOptions& options) {
     if (!displayAvailable()) {
         std::fprintf(stderr, "glimmer: cannot open a display: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches are handled below, once
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches are handled once, as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     Stage& stage = *rt.stage();
     const int sw = stage.stageWidth(), sh = stage.stageHeight();
 
-    // Scale the device screen down to fit the monitor's usable area.
+    // The window starts as the device screen scaled down to fit the monitor's usable area.
     double scale = 1.0;
     SDL_Rect usable{0, 0, 1920, 1080};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -47,38 +56,80 @@ int runDesktop(Runtime& rt) {
     }
     const int ww = std::max(1, static_cast<int>(std::lround(sw * scale)));
     const int wh = std::max(1, static_cast<int>(std::lround(sh * scale)));
-    SDL_Window* win = SDL_CreateWindow("Glimmer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                       SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* win = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!win) {
         std::fprintf(stderr, "glimmer: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
+    SDL_SetWindowMinimumSize(win, std::max(1, sw / 8), std::max(1, sh / 8));
     SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
+    // The stage is drawn at the device's full resolution and scaled once, to the drawable's own pixels.
     SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
 
     // The OS tells of network changes; the app hears them as the runtime's notice on the stage.
     NetworkChangeWatcher networkWatch([&stage] { stage.dispatchEvent(events::NETWORK_CHANGE); });
     Loop& loop = rt.loop();
     FrameCycle& cycle = rt.frames();
-    bool running = true;
+    bool running = true, uploaded = false;
     PointerState pointer;
     StageView view{ww, wh, sw, sh};
+    TimerHandle titleReset;
+
+    auto present = [&] {
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(ren, &ow, &oh) != 0) SDL_GetWindowSize(win, &ow, &oh);
+        const StageView::Box b = view.fit(ow, oh);
+        const SDL_Rect dst{static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)),
+                           static_cast<int>(std::lround(b.width)), static_cast<int>(std::lround(b.height))};
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+        SDL_RenderClear(ren);
+        if (uploaded) SDL_RenderCopy(ren, tex, nullptr, &dst);
+        SDL_RenderPresent(ren);
+    };
+    auto notice = [&](const std::string& text) {
+        SDL_SetWindowTitle(win, (std::string(kTitle) + " \xE2\x80\x94 " + text).c_str());
+        titleReset = loop.delay(kNoticeMs, [win] { SDL_SetWindowTitle(win, kTitle); });
+    };
+    auto savePicture = [&] {
+        std::string error;
+        if (auto file = saveCanvas(rt, picturesFolder(rt.storage().storageDir()), error)) {
+            std::fprintf(stderr, "glimmer: saved %s\n", file->c_str());
+            notice("picture saved in " + file->parent_path().string());
+        } else {
+            std::fprintf(stderr, "glimmer: the picture was not saved: %s\n", error.c_str());
+            notice("the picture could not be saved");
+        }
+    };
 
     cycle.setInputSource([&] {
         SDL_GetWindowSize(win, &view.windowWidth, &view.windowHeight);
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (translateEvent(ev, stage, pointer, view) == InputAction::Quit) running = false;
+        while (running && SDL_PollEvent(&ev)) {
+            switch (translateEvent(ev, stage, pointer, view)) {
+            case InputAction::Quit: running = false; break;
+            case InputAction::Back:
+                if (!stage.back()) running = false;
+                break;
+            case InputAction::ToggleFullscreen: {
+                const bool full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                break;
+            }
+            case InputAction::SavePicture: savePicture(); break;
+            case InputAction::Resized: present(); break;
+            case InputAction::None: break;
+            }
         }
     });
     cycle.setPresenter([&](const Picture& frame) {
         frame.flush();
         SDL_UpdateTexture(tex, nullptr, frame.data(), frame.stride());
-        SDL_RenderClear(ren);
-        SDL_RenderCopy(ren, tex, nullptr, nullptr);
-        SDL_RenderPresent(ren);
+        uploaded = true;
+        present();
     });
     while (running) {
         cycle.step();
@@ -88,6 +139,7 @@ int runDesktop(Runtime& rt) {
     }
     cycle.setInputSource(nullptr);
     cycle.setPresenter(nullptr);
+    titleReset.cancel();
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
