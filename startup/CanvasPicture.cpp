@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/GlobalVarContainer.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/raster/Picture.h"
@@ -25,14 +26,11 @@ std::shared_ptr<platform::Picture> CanvasPicture(platform::Stage& stage) {
     if (!play) return nullptr;
     for (auto p = std::static_pointer_cast<platform::DisplayObject>(play); p; p = p->parent())
         if (!p->visible()) return nullptr;
-    // The brush layer spans the draw area (it holds a transparent rectangle of its size to take presses).
-    auto inner = play->getChildByName("Inner");
-    if (!inner) return nullptr;
-    const platform::Rect area = inner->getBounds();
-    const int x0 = std::max(0, static_cast<int>(std::floor(area.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(area.y)));
-    const int x1 = std::min(stage.stageWidth(), static_cast<int>(std::ceil(area.right())));
-    const int y1 = std::min(stage.stageHeight(), static_cast<int>(std::ceil(area.bottom())));
+    // The draw area of the layout (the brush elements of a stroke along its edge may reach beyond it).
+    const double top = GlobalVarContainer::StartYOfGame;
+    const int x0 = 0, y0 = std::max(0, static_cast<int>(std::floor(top)));
+    const int x1 = std::min(stage.stageWidth(), static_cast<int>(std::ceil(GlobalVarContainer::DrawAreaWidth)));
+    const int y1 = std::min(stage.stageHeight(), static_cast<int>(std::ceil(top + GlobalVarContainer::DrawAreaHeight)));
     if (x1 <= x0 || y1 <= y0) return nullptr;
 
     platform::Picture full(stage.stageWidth(), stage.stageHeight(), 0xFF000000 | stage.color());

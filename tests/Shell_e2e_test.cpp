@@ -253,3 +253,26 @@ TEST(Shell, DelayedStartsComeAtTheirTimes) {
     EXPECT_EQ(sh.Downloaders.size(), 3u);
     EXPECT_EQ(sh.Downloaders[2]->InnerLib, "Aff");
 }
+
+TEST(Shell, BackClosesTheTopmostOpenFormFirstAndOnTheMainScreenLetsTheAppClose) {
+    AppHarness app;
+    app.rt().storage().writeText(app.rt().storage().inStorage("rating.txt"), "2"); // the rating prompt opens
+    app.start();
+    app.advance(100);
+    auto& sh = app.shell();
+    auto& stage = app.rt().stage();
+    sh.EventOpenColoringBookForm();
+    sh.EventOpenPromotionForm();
+    ASSERT_TRUE(sh.RatingForm && sh.ColoringBookForm && sh.PromotionForm);
+    // Opened in this order, so they close in the reverse order, one a press.
+    EXPECT_TRUE(stage.back());
+    EXPECT_FALSE(sh.PromotionForm);
+    EXPECT_TRUE(sh.ColoringBookForm);
+    EXPECT_TRUE(stage.back());
+    EXPECT_FALSE(sh.ColoringBookForm);
+    EXPECT_TRUE(sh.RatingForm);
+    EXPECT_TRUE(stage.back());
+    EXPECT_FALSE(sh.RatingForm);
+    EXPECT_EQ(GV::CurrentTimesOpened, 10000) << "closed as 'later' closes it: asked again on a later launch";
+    EXPECT_FALSE(stage.back()) << "the main screen: the app closes";
+}
