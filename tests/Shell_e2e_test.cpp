@@ -110,7 +110,7 @@ TEST(Shell, RatingPromptOpensOnEveryThirdLaunchBelow10000) {
     struct Case {
         const char* stored; // the rating file before this launch
         bool opens;
-    } cases[] = {{nullptr, false}, {"1", false}, {"2", true}, {"3", false}, {"5", true}, {"8", true}, {"10001", false}};
+    } cases[] = {{nullptr, false}, {"1", false}, {"2", true}, {"3", false}, {"5", true}, {"5.0", true}, {"8", true}, {"10001", false}};
     for (const auto& c : cases) {
         AppHarness app;
         if (c.stored) app.rt().storage().writeText(app.rt().storage().inStorage("rating.txt"), c.stored);
