@@ -50,7 +50,7 @@ constexpr size_t kDeviceLanguages = 3;
 
 } // namespace
 
-ClassLanguageChoose::ClassLanguageChoose(bool force) : ForceChoose(force) {
+ClassLanguageChoose::ClassLanguageChoose(bool force) : ClassForm(CustomEvent::CLOSE_LANGUAGE), ForceChoose(force) {
     setName("ClassLanguageChoose");
     connections_ += addEventListener(platform::events::ADDED_TO_STAGE, [this](platform::Event&) { Start(); });
 }
@@ -72,12 +72,12 @@ void ClassLanguageChoose::Start() {
     SetLang(GV::Language);
 
     if (!ForceChoose && savedLanguage) {
-        Close();
+        CloseChooser();
         return;
     }
     if (!ForceChoose && PriorityLangCode.size() == 1) {
         SetLang("en");
-        Close();
+        CloseChooser();
         return;
     }
     ShowForm();
@@ -245,7 +245,7 @@ void ClassLanguageChoose::ShowForm() {
 }
 
 void ClassLanguageChoose::SetLanguage(const std::string& buttonName) {
-    if (closed_) return;
+    if (Closed()) return;
     const std::string prefix = "ButLang_";
     if (buttonName.rfind(prefix, 0) != 0) return;
     const std::string digits = buttonName.substr(prefix.size());
@@ -256,18 +256,7 @@ void ClassLanguageChoose::SetLanguage(const std::string& buttonName) {
     GV::Language = PriorityLangCode[index];
     SetLang(GV::Language);
     SaveLanguage();
-    Close();
+    CloseChooser();
 }
 
-void ClassLanguageChoose::Close() {
-    if (closed_) return;
-    closed_ = true;
-    setVisible(false);
-    closeTimer_ = platform::runtime().loop().delay(10, [] { SendOnStage(CustomEvent::CLOSE_LANGUAGE); });
-}
-
-void ClassLanguageChoose::Destroy() {
-    closeTimer_.cancel();
-    connections_.clear();
-    GV::CleanDisplayObject(std::static_pointer_cast<platform::Container>(shared_from_this()));
-}
+void ClassLanguageChoose::CloseChooser() { Close(10); }

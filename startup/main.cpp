@@ -94,6 +94,15 @@ void main::startConsentFlow() {
     });
 }
 
+// Every form opens and closes the same way: on top of the stage while its field holds it, the banner re-evaluated
+// after each change. A close event for a form that is not open changes nothing.
+template <class T>
+void main::openForm(std::shared_ptr<T>& field, std::shared_ptr<T> form) {
+    field = std::move(form);
+    platform::runtime().stage()->addChild(field);
+    CheckToEnableBanner();
+}
+
 template <class T>
 void main::closeForm(std::shared_ptr<T>& field) {
     if (!field) return;
@@ -104,17 +113,11 @@ void main::closeForm(std::shared_ptr<T>& field) {
 }
 
 void main::EventOpenLanguageForm() {
-    LanguageForm = std::make_shared<ClassLanguageChoose>(GV::EventOpenLanguageForm_Force);
-    platform::runtime().stage()->addChild(LanguageForm);
-    CheckToEnableBanner();
+    openForm(LanguageForm, std::make_shared<ClassLanguageChoose>(GV::EventOpenLanguageForm_Force));
 }
 
 void main::EventCloseLanguageForm() {
-    if (LanguageForm) {
-        LanguageForm->removeFromParent();
-        LanguageForm->Destroy();
-        LanguageForm.reset();
-    }
+    closeForm(LanguageForm);
     if (!GV::EventOpenLanguageForm_Force) {
         GV::EventOpenLanguageForm_Force = true;
         ContinueStageInit();
@@ -322,25 +325,13 @@ void main::EventLoadedAssets() {
     MainPlay->setVisible(true);
 }
 
-void main::EventOpenColoringBookForm() {
-    ColoringBookForm = std::make_shared<ClassColoringBookForm>();
-    platform::runtime().stage()->addChild(ColoringBookForm);
-    CheckToEnableBanner();
-}
+void main::EventOpenColoringBookForm() { openForm(ColoringBookForm, std::make_shared<ClassColoringBookForm>()); }
 void main::EventCloseColoringBookForm() { closeForm(ColoringBookForm); }
 
-void main::EventOpenPromotionForm() {
-    PromotionForm = std::make_shared<ClassPromotionForm>("Self");
-    platform::runtime().stage()->addChild(PromotionForm);
-    CheckToEnableBanner();
-}
+void main::EventOpenPromotionForm() { openForm(PromotionForm, std::make_shared<ClassPromotionForm>("Self")); }
 void main::EventClosePromotionForm() { closeForm(PromotionForm); }
 
-void main::EventOpenRatingForm() {
-    RatingForm = std::make_shared<ClassRatingForm>();
-    platform::runtime().stage()->addChild(RatingForm);
-    CheckToEnableBanner();
-}
+void main::EventOpenRatingForm() { openForm(RatingForm, std::make_shared<ClassRatingForm>()); }
 void main::EventCloseRatingForm() { closeForm(RatingForm); }
 
 void main::EventHideBanner() {

@@ -102,6 +102,8 @@ private:
     void onAddedToStage();
     void startConsentFlow();
     template <class T>
+    void openForm(std::shared_ptr<T>& field, std::shared_ptr<T> form);
+    template <class T>
     void closeForm(std::shared_ptr<T>& field);
     platform::Connections connections_;
     platform::ScopedConnection resizeConnection_;
