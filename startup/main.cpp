@@ -8,6 +8,7 @@
 #include "drawing/ClassColoringBookForm.h"
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
+#include "drawing/StrokeInput.h"
 #include "localization/ClassLanguageChoose.h"
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
@@ -32,6 +33,7 @@ main::main() {
     setName("main");
     Canvas = std::make_unique<GlowCanvas>();
     Coloring = std::make_unique<ColoringPages>();
+    Strokes = std::make_unique<StrokeInput>(*Canvas);
     // The launch counter and network watch is the first act; it starts itself once on the stage.
     General = std::make_shared<ClassGeneral>();
     connections_ += addEventListener(ADDED_TO_STAGE, [this](platform::Event&) { onAddedToStage(); });
@@ -216,6 +218,8 @@ void main::startGame() {
     };
     Canvas->Attach(Inner, canvasHooks);
     Coloring->Attach(InnerColoring, InnerColoringTemplate, Inner, *Canvas, PartInch);
+    Strokes->Attach(Inner, *Canvas);
+    Strokes->Attach(InnerColoring, *Coloring);
 
     CreateMenu();
 

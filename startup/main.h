@@ -17,6 +17,7 @@ class ClassDownloader;
 class ClassAssetsLoader;
 class GlowCanvas;
 class ColoringPages;
+class StrokeInput;
 struct CustomEvent;
 
 namespace startup {
@@ -94,6 +95,7 @@ public:
 
     std::unique_ptr<GlowCanvas> Canvas;
     std::unique_ptr<ColoringPages> Coloring;
+    std::unique_ptr<StrokeInput> Strokes;
 
     // The single instance of the run (nullptr before it exists); tests reach the shell through it.
     static main* Current;
