@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/display/Clip.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/loop/Scheduler.h"
 
@@ -21,6 +21,8 @@ class StrokeInput;
 struct CustomEvent;
 
 namespace startup {
+
+class ShellLayout;
 
 // The application shell: owns the run. Sizes the stage, opens the language chooser, builds the screen (layers
 // and menu), starts the downloaders and ad holders on fixed delays, opens and closes the forms on application
@@ -57,42 +59,24 @@ public:
     void handleActivate();
     void handleDeactivate();
 
-    // Delayed starts.
+    // Delayed starts. Each downloader is started by StartDownloader(channel).
     void StartDownloader();
     void StartDownloaderAffBanner();
     void StartDownloaderAff();
+    void StartDownloader(const std::string& channel);
     void InitBanner();
     void InitInterstitial();
 
     void ButColoringPage_MouseDown();
 
-    // Shell state (public: the headless tree, tests and the drawing components read it).
-    std::shared_ptr<ClassGeneral> General;
-    std::shared_ptr<ClassLanguageChoose> LanguageForm;
-    std::shared_ptr<ClassRatingForm> RatingForm;
-    std::shared_ptr<ClassColoringBookForm> ColoringBookForm;
-    std::shared_ptr<ClassPromotionForm> PromotionForm;
-    std::shared_ptr<ClassBannerSwitcher> Banner;
-    std::shared_ptr<ClassAffSwitcher> Interstital;
-    std::shared_ptr<ClassAssetsLoader> AssetsLoader;
-    std::vector<std::shared_ptr<ClassDownloader>> Downloaders;
+    // Shell state. The objects the shell creates are found on the display by their names, as the headless `tap`
+    // and `tree` find them ("ClassRatingForm", "Banner", "DownloaderSelf", "ButColors", ...).
     bool AddedMusic = false;
     bool HadFirstColoringPage = false;
     bool HadFirstNewPage = false;
     double PartInch = 0;
 
-    // Layers and menu.
-    platform::ClipPtr BackgroundBlack;
-    platform::ContainerPtr MainHolder;
-    platform::SpritePtr MainPlay;
-    platform::ClipPtr InnerBackGround;
-    platform::SpritePtr InnerColoring;
-    platform::SpritePtr InnerColoringTemplate;
-    platform::SpritePtr Inner;
-    platform::SpritePtr BannerCover;
-    platform::ClipPtr ButColors, ButColorsChange, ButColoringPage, music;
-    std::vector<platform::ClipPtr> EffectIcons;
-
+    // The drawing components the shell hosts on its layers.
     std::unique_ptr<GlowCanvas> Canvas;
     std::unique_ptr<ColoringPages> Coloring;
     std::unique_ptr<StrokeInput> Strokes;
@@ -107,6 +91,19 @@ private:
     void openForm(std::shared_ptr<T>& field, std::shared_ptr<T> form);
     template <class T>
     void closeForm(std::shared_ptr<T>& field);
+
+    // A form field holds its form exactly while the form is on the stage.
+    std::shared_ptr<ClassGeneral> General;
+    std::shared_ptr<ClassLanguageChoose> LanguageForm;
+    std::shared_ptr<ClassRatingForm> RatingForm;
+    std::shared_ptr<ClassColoringBookForm> ColoringBookForm;
+    std::shared_ptr<ClassPromotionForm> PromotionForm;
+    std::shared_ptr<ClassBannerSwitcher> Banner;
+    std::shared_ptr<ClassAffSwitcher> Interstital;
+    std::shared_ptr<ClassAssetsLoader> AssetsLoader;
+    std::vector<std::shared_ptr<ClassDownloader>> Downloaders;
+    std::unique_ptr<ShellLayout> layout_;
+
     platform::Connections connections_;
     platform::ScopedConnection resizeConnection_;
     platform::TimerHandle downloaderTimer_, bannerTimer_, interstitialTimer_, affBannerTimer_, affTimer_;
