@@ -182,8 +182,16 @@ void ClassLanguageChoose::ShowForm() {
         H = stage()->stageHeight();
     }
     const double n = static_cast<double>(PriorityLangCode.size());
-    const double b = 0.07 * H, g = 0.03 * H;
-    const double c = (b + g) * n - g;
+    double b = 0.07 * H, g = 0.03 * H;
+    double c = (b + g) * n - g;
+    // A column taller than the stage would leave its first and last buttons off screen, where no one can choose
+    // them: buttons and gaps then shrink together until the column, with a gap above and below, fits the stage.
+    if (c > H && c > 0) {
+        const double k = H / (c + 2 * g);
+        b *= k;
+        g *= k;
+        c = (b + g) * n - g;
+    }
 
     // Takes every press meant for what lies below.
     FullBlock = platform::Clip::create("ClassFullScreenBlock");
