@@ -1,55 +1,32 @@
 // The glimmer program run headless with a script, as tools and people run it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
+using glimmer_test::ProgramRun;
 
 class HeadlessScript : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("glimmer-e2e-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     ProgramRun run(const std::string& script, const std::string& extra = "") {
         // A saved English choice: the language chooser closes at once.
-        fs::create_directories(dir_ / "storage");
-        if (!fs::exists(dir_ / "storage" / "lang.txt")) std::ofstream(dir_ / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
-        const fs::path s = dir_ / "script.txt";
+        fs::create_directories(dir_.path() / "storage");
+        if (!fs::exists(dir_.path() / "storage" / "lang.txt"))
+            std::ofstream(dir_.path() / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
+        const fs::path s = dir_.path() / "script.txt";
         std::ofstream(s) << script;
-        // The program sits at the top of the build tree, one folder above this test program.
-        const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "glimmer";
-        const std::string cmd = bin.string() + " --headless --storage " + (dir_ / "storage").string() +
-                                " --script " + s.string() + " --shots " + (dir_ / "shots").string() + " " + extra + " > " +
-                                (dir_ / "out").string() + " 2> " + (dir_ / "err").string();
-        ProgramRun r;
-        const int rc = std::system(cmd.c_str());
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        std::stringstream o, e;
-        o << std::ifstream(dir_ / "out").rdbuf();
-        e << std::ifstream(dir_ / "err").rdbuf();
-        r.out = o.str();
-        r.err = e.str();
-        return r;
+        return glimmer_test::RunGlimmer("--headless --storage " + (dir_.path() / "storage").string() + " --script " +
+                                            s.string() + " --shots " + (dir_.path() / "shots").string() + " " + extra,
+                                        dir_.path());
     }
-    fs::path dir_;
+    glimmer_test::TempDir dir_{"glimmer-e2e"};
 };
 
 int count(const std::string& text, const std::string& what) {
@@ -63,7 +40,7 @@ int count(const std::string& text, const std::string& what) {
 TEST_F(HeadlessScript, MainScreenScreenshotTreeAndGlobals) {
     const ProgramRun r = run("wait 5000\nshot main.png\ntree\nglobals\n", "--screen 1080x1920 --dpi 480");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(fs::exists(dir_ / "shots" / "main.png"));
+    EXPECT_TRUE(fs::exists(dir_.path() / "shots" / "main.png"));
     EXPECT_EQ(count(r.out, "\"class\":\"ClassEffectIcon\""), 17);
     EXPECT_NE(r.out.find("{\"path\":\"\",\"name\":\"\",\"class\":\"Stage\""), std::string::npos);
     EXPECT_NE(r.out.find("\"path\":\"MainHolder/MainPlay/ButColors\",\"name\":\"ButColors\",\"class\":\"ClassColorPicker\",\"x\":18,\"y\":1542,\"width\":804,\"height\":120"), std::string::npos);
@@ -84,14 +61,14 @@ TEST_F(HeadlessScript, ScriptErrorsStopWithTheLineNumber) {
         EXPECT_NE(r.status, 0) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    EXPECT_FALSE(fs::exists(dir_ / "escape.png"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "escape.png"));
 }
 
 TEST_F(HeadlessScript, SameScriptGivesTheSameTreeTwice) {
     // The preloader shows the shell 3050 ms in; the menu follows once the assets are loaded.
     const std::string script = "wait 6000\ntap ButColorsChange\nwait 100\ntree\n";
     const ProgramRun a = run(script);
-    fs::remove_all(dir_ / "storage");
+    fs::remove_all(dir_.path() / "storage");
     const ProgramRun b = run(script);
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
