@@ -141,12 +141,8 @@ void ColoringPages::ResetToUnfilledPage() {
     backgroundFill();
 }
 
-bool ColoringPages::insideDrawArea(double x, double y) const {
-    return x >= 0 && y >= 0 && x < GV::DrawAreaWidth && y < GV::DrawAreaHeight;
-}
-
 bool ColoringPages::Press(StrokeAnchor& anchor, double x, double y) {
-    if (!innerColoring_ || !insideDrawArea(x, y)) return false;
+    if (!innerColoring_ || !InsideDrawArea(x, y)) return false;
     ColoringFloodFill(x, y, ColoringSelectedColor);
     anchor.Set(x, y);
     return true;
@@ -154,7 +150,7 @@ bool ColoringPages::Press(StrokeAnchor& anchor, double x, double y) {
 
 void ColoringPages::Move(StrokeAnchor& anchor, double x, double y) {
     if (countFrames == 0) {
-        if (GlowCanvas::DistanceTwoPoints(anchor.PreviousX, x, anchor.PreviousY, y) > PartInch && insideDrawArea(x, y)) {
+        if (GlowCanvas::DistanceTwoPoints(anchor.PreviousX, x, anchor.PreviousY, y) > PartInch && InsideDrawArea(x, y)) {
             ColoringFloodFill(x, y, ColoringSelectedColor);
             // The unfilled page itself: it never changes, so the layer can show it without a copy.
             if (InnerColoringSource) innerColoring_->addChild(std::make_shared<platform::Bitmap>(InnerColoringSource));

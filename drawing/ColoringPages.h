@@ -51,7 +51,6 @@ public:
 
 private:
     void backgroundFill();
-    bool insideDrawArea(double x, double y) const;
     platform::SpritePtr innerColoring_, template_, inner_;
     GlowCanvas* canvas_ = nullptr;
 };

@@ -66,10 +66,6 @@ void GlowCanvas::PrepareLocationMatrix() {
     MatrixReady = true;
 }
 
-bool GlowCanvas::InsideDrawArea(double x, double y) {
-    return x >= 0 && x < GV::DrawAreaWidth && y >= 0 && y < GV::DrawAreaHeight;
-}
-
 std::optional<std::string> GlowCanvas::CellKey(double x, double y) const {
     if (!MatrixReady || !InsideDrawArea(x, y) || ScreenDividerXQuant <= 0 || ScreenDividerYQuant <= 0) return std::nullopt;
     // Rounding at the far edges must not name a column or row past the last one.

@@ -51,7 +51,6 @@ public:
     void CleanMatrix(double x, double y);
     // The key "c_r" of the point's cell; absent outside the draw area.
     std::optional<std::string> CellKey(double x, double y) const;
-    static bool InsideDrawArea(double x, double y);
 
     std::string BrushName = "bluelight";
     double ScreenDivider = 20, ScreenDividerX = 0, ScreenDividerY = 0, ScreenDividerXQuant = 0, ScreenDividerYQuant = 0;

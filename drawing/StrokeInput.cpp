@@ -1,9 +1,12 @@
 #include "drawing/StrokeInput.h"
 
+#include "core/GlobalVarContainer.h"
 #include "drawing/GlowCanvas.h"
 #include "platform/Runtime.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+
+using GV = GlobalVarContainer;
 
 namespace {
 // Brush elements start again this long after the finger lifts.
@@ -17,6 +20,10 @@ void toLayer(const platform::Sprite& layer, const platform::Event& e, double& x,
     layer.globalToLocal(x, y);
 }
 } // namespace
+
+bool StrokeTool::InsideDrawArea(double x, double y) {
+    return x >= 0 && x < GV::DrawAreaWidth && y >= 0 && y < GV::DrawAreaHeight;
+}
 
 StrokeInput::StrokeInput(GlowCanvas& canvas) : canvas_(canvas) {}
 

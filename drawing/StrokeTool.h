@@ -20,4 +20,8 @@ public:
     virtual bool Press(StrokeAnchor& anchor, double x, double y) = 0;
     virtual void Move(StrokeAnchor& anchor, double x, double y) = 0;
     virtual void Release() = 0;
+
+    // Whether a point of the layer lies in the draw area (0 <= x < DrawAreaWidth, 0 <= y < DrawAreaHeight), the
+    // only place where presses and moves count.
+    static bool InsideDrawArea(double x, double y);
 };
