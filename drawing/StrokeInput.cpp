@@ -31,8 +31,10 @@ StrokeInput::~StrokeInput() = default;
 
 void StrokeInput::Attach(platform::SpritePtr layer, StrokeTool& tool) {
     for (auto& l : layers_) {
-        if (l->sprite != layer) continue;
+        if (l->sprite != layer && l->tool != &tool) continue;
         if (active_ == l.get()) release();
+        l->press.disconnect();
+        l->sprite = std::move(layer);
         l->tool = &tool;
         listenForPress(*l);
         return;

@@ -20,7 +20,8 @@ public:
     StrokeInput(const StrokeInput&) = delete;
     StrokeInput& operator=(const StrokeInput&) = delete;
 
-    // Presses on `layer` go to `tool` from now on; attaching a layer again gives it the new tool.
+    // Presses on `layer` go to `tool` from now on. A layer works with one tool and a tool on one layer: attaching
+    // either again replaces the pairing it was in.
     void Attach(platform::SpritePtr layer, StrokeTool& tool);
 
     bool InStroke() const { return active_ != nullptr; }
