@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/support/ProgramRun.h"
 
 #include "platform/raster/Picture.h"
 
@@ -17,42 +16,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
+using glimmer_test::ProgramRun;
 
 class HeadlessScript : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("glimmer-e2e-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     ProgramRun run(const std::string& script, const std::string& extra = "", const std::string& env = "") {
         // A saved English choice: the language chooser closes at once.
         fs::create_directories(dir_ / "storage");
-        if (!fs::exists(dir_ / "storage" / "lang.txt")) std::ofstream(dir_ / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
+        if (!fs::exists(dir_ / "storage" / "lang.txt"))
+            std::ofstream(dir_ / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
         const fs::path s = dir_ / "script.txt";
         std::ofstream(s) << script;
-        // The program sits at the top of the build tree, one folder above this test program.
-        const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "glimmer";
-        const std::string cmd = env + " " + bin.string() + " --headless --storage " + (dir_ / "storage").string() +
-                                " --script " + s.string() + " --shots " + (dir_ / "shots").string() + " " + extra + " > " +
-                                (dir_ / "out").string() + " 2> " + (dir_ / "err").string();
-        ProgramRun r;
-        const int rc = std::system(cmd.c_str());
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        std::stringstream o, e;
-        o << std::ifstream(dir_ / "out").rdbuf();
-        e << std::ifstream(dir_ / "err").rdbuf();
-        r.out = o.str();
-        r.err = e.str();
-        return r;
+        return glimmer_test::RunGlimmer("--headless --storage " + (dir_ / "storage").string() + " --script " + s.string() +
+                                            " --shots " + (dir_ / "shots").string() + " " + extra,
+                                        dir_, env);
     }
-    fs::path dir_;
+    glimmer_test::TempDir tmp_{"glimmer-e2e"};
+    fs::path dir_ = tmp_.path();
 };
 
 int count(const std::string& text, const std::string& what) {
