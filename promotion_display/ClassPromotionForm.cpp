@@ -5,7 +5,7 @@
 #include "core/CustomEvent.h"
 #include "core/GlobalVarContainer.h"
 
-ClassPromotionForm::ClassPromotionForm(std::string lib) : InnerLib(std::move(lib)) {
+ClassPromotionForm::ClassPromotionForm(std::string lib) : ClassForm(CustomEvent::CLOSE_PROMOTION), InnerLib(std::move(lib)) {
     build();
     // It counts as shown once the channel's main campaigns file is found.
     auto& st = platform::runtime().storage();
@@ -27,18 +27,6 @@ void ClassPromotionForm::build() {
         closeButton->graphics().drawRect(0, 0, b, b);
         closeButton->setPosition(stage.stageWidth() - 1.3 * b, 0.3 * b + GlobalVarContainer::StartYOfGame);
         addChild(closeButton);
-        connections_ += closeButton->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event&) { close(); });
+        connections_ += closeButton->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event&) { Close(); });
     });
-}
-
-void ClassPromotionForm::close() {
-    if (closed_) return;
-    closed_ = true;
-    setVisible(false);
-    SendOnStage(CustomEvent::CLOSE_PROMOTION);
-}
-
-void ClassPromotionForm::Destroy() {
-    connections_.clear();
-    GlobalVarContainer::CleanDisplayObject(std::static_pointer_cast<platform::Container>(shared_from_this()));
 }

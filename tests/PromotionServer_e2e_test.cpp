@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include <pugixml.hpp>
-#include <sys/wait.h>
 
 #include "core/GlobalVarContainer.h"
 #include "platform/display/Stage.h"
@@ -20,10 +19,12 @@
 #include "promotion/MainCampaignsFile.h"
 #include "startup/main.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/PromoServerProcess.h"
 
 namespace fs = std::filesystem;
 using glimmer_test::PromoServerProcess;
+using glimmer_test::ReadFile;
 
 namespace {
 
@@ -154,13 +155,6 @@ std::string patternOf(Kind k) {
     return "";
 }
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 constexpr int64_t kVersionInterval = 600000;
 constexpr int64_t kGarbageBytes = 4096;
 
@@ -205,7 +199,7 @@ protected:
         auto& storage = rt_->storage();
         ASSERT_TRUE(storage.copy(storage.appDir() / "AND_promotion", storage.inStorage("PromotionNew")));
         ASSERT_TRUE(storage.writeText(GlobalAff::MainVersionPath(storage.storageDir(), "Self"), "1"));
-        initialMain_ = read(GlobalAff::MainFilePath(storage.storageDir(), "Self"));
+        initialMain_ = ReadFile(GlobalAff::MainFilePath(storage.storageDir(), "Self"));
     }
     void TearDown() override {
         downloader_.reset();
@@ -284,14 +278,14 @@ TEST_P(FaultMatrix, TheTreeStaysIntactAndTheRetryComesOnSchedule) {
     }
 
     // The stored list is a campaign list; a failed or refused list request left the old one and its version.
-    const auto stored = MainCampaignsFromText(read(GlobalAff::MainFilePath(storageDir(), "Self")), GlobalVarContainer::key);
+    const auto stored = MainCampaignsFromText(ReadFile(GlobalAff::MainFilePath(storageDir(), "Self")), GlobalVarContainer::key);
     ASSERT_TRUE(stored);
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_string(stored->text.c_str()));
     EXPECT_STREQ(doc.document_element().name(), "main");
-    const std::string version = read(GlobalAff::MainVersionPath(storageDir(), "Self"));
+    const std::string version = ReadFile(GlobalAff::MainVersionPath(storageDir(), "Self"));
     if (c.kind == Kind::MainList && failing()) {
-        EXPECT_EQ(read(GlobalAff::MainFilePath(storageDir(), "Self")), initialMain_);
+        EXPECT_EQ(ReadFile(GlobalAff::MainFilePath(storageDir(), "Self")), initialMain_);
         EXPECT_EQ(version, "1");
     } else {
         EXPECT_EQ(version, c.kind == Kind::MainVersion && failing() ? "" : "2");
@@ -311,10 +305,10 @@ TEST_P(FaultMatrix, TheTreeStaysIntactAndTheRetryComesOnSchedule) {
             const fs::path inSeed = rt_->storage().appDir() / "AND_promotion" / "Self" / num / name;
             if (c.fault == "garbage" && c.kind == Kind::Media && num == "0105") {
                 EXPECT_EQ(fs::file_size(f.path()), static_cast<uintmax_t>(kGarbageBytes)) << f.path();
-            } else if (fs::exists(inSeed) && read(inSeed) == read(f.path())) {
+            } else if (fs::exists(inSeed) && ReadFile(inSeed) == ReadFile(f.path())) {
                 continue;
             } else {
-                EXPECT_EQ(read(f.path()), read(onServer)) << f.path();
+                EXPECT_EQ(ReadFile(f.path()), ReadFile(onServer)) << f.path();
             }
         }
         if (fs::exists(n.path() / "screens.txt")) {
@@ -347,85 +341,3 @@ INSTANTIATE_TEST_SUITE_P(EachFaultOnEachRequest, FaultMatrix, ::testing::ValuesI
                          });
 
 } // namespace
-
-// --- the programs, as a person runs them --------------------------------------------------------------------------
-
-namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
-ProgramRun runProgram(const std::string& args, const fs::path& dir) {
-    // The programs sit at the top of the build tree, one folder above the test programs.
-    const fs::path top = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-    const std::string cmd = top.string() + "/" + args + " > " + (dir / "out").string() + " 2> " + (dir / "err").string();
-    ProgramRun r;
-    const int rc = std::system(cmd.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = read(dir / "out");
-    r.err = read(dir / "err");
-    return r;
-}
-
-} // namespace
-
-TEST(PromotionServer, AHeadlessRunDownloadsTheSampleAndARerunAsksOnlyForVersions) {
-    PromoServerProcess server;
-    ASSERT_TRUE(server.running());
-    const fs::path dir = fs::temp_directory_path() / ("glimmer-promo-run-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir / "storage");
-    // A language and a country saved by an earlier start: no chooser waits for a choice.
-    std::ofstream(dir / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
-    std::ofstream(dir / "storage" / "country.txt") << "us|en,es";
-    // The committed settings file, on this test's port.
-    const fs::path scripts = fs::path(__FILE__).parent_path() / "scripts";
-    std::string ini = read(scripts / "promotion_server.ini");
-    for (size_t p; (p = ini.find("127.0.0.1:8780")) != std::string::npos;) ini.replace(p, 14, server.base().substr(7));
-    std::ofstream(dir / "server.ini") << ini;
-    const std::string app = "glimmer --headless --network on --storage " + (dir / "storage").string() + " --config " +
-                            (dir / "server.ini").string() + " --script ";
-
-    const ProgramRun first = runProgram(app + (scripts / "promotion_server.txt").string(), dir);
-    ASSERT_EQ(first.status, 0) << first.err;
-    const auto log = server.newEntries();
-    std::vector<std::string> self;
-    for (const auto& e : log) {
-        if (e.path.find("/Self/") != std::string::npos || e.path.find("/version0017") != std::string::npos)
-            self.push_back(e.path.substr(e.path.find("Google/") + 7) + (e.query.find("post_campaignNum=") != std::string::npos
-                                                                          ? "#" + e.query.substr(e.query.find("post_campaignNum=") + 17)
-                                                                          : ""));
-    }
-    // In order: the two version files, the list, then each campaign whole (title, screens list, pictures).
-    ASSERT_GE(self.size(), 3u);
-    std::vector<std::string> firstTwo(self.begin(), self.begin() + 2);
-    std::sort(firstTwo.begin(), firstTwo.end());
-    EXPECT_EQ(firstTwo, (std::vector<std::string>{"Self/MainCampaignsVer.txt", "version0017.txt"}));
-    const std::vector<std::string> rest(self.begin() + 2, self.end());
-    EXPECT_EQ(rest, (std::vector<std::string>{
-                        "Self/MainCampaigns.php", "Self/title.php#0105", "Self/screens.php#0105", "Self/0105/screen1.jpg",
-                        "Self/0105/screen2.png", "Self/0105/screen3.jpg", "Self/title.php#0106", "Self/screens.php#0106",
-                        "Self/0106/screen1.png", "Self/0106/screen2.jpg", "Self/title.php#0107", "Self/screens.php#0107",
-                        "Self/0107/screen1.jpg", "Self/0107/screen2.png", "Self/0107/screen3.jpg"}));
-    EXPECT_NE(first.out.find("\"ToPromoteToDo\":{\"Aff\":["), std::string::npos) << "the run printed the globals";
-
-    // The maintainer command sees the same lists.
-    const ProgramRun listed = runProgram("glimmer-tool campaigns Self --storage " + (dir / "storage").string(), dir);
-    ASSERT_EQ(listed.status, 0) << listed.err;
-    for (const char* n : {"0105", "0106", "0107", "0101", "0000"}) EXPECT_NE(listed.out.find("\"" + std::string(n) + "\":{\"AppID\""), std::string::npos) << n;
-    EXPECT_NE(listed.out.find("\"ToDownload\":{\"ToDo\":[]"), std::string::npos) << listed.out;
-
-    // Again, on the same storage: everything is there, so each channel only checks its version.
-    std::ofstream(dir / "again.txt") << "wait 30000\n";
-    const ProgramRun again = runProgram(app + (dir / "again.txt").string(), dir);
-    ASSERT_EQ(again.status, 0) << again.err;
-    std::vector<std::string> asked;
-    for (const auto& e : server.newEntries()) {
-        if (e.path != "/") asked.push_back(e.path.substr(e.path.find("Google/") + 7));
-    }
-    std::sort(asked.begin(), asked.end());
-    EXPECT_EQ(asked, (std::vector<std::string>{"Aff/MainCampaignsVer.txt", "AffBanner/MainCampaignsVer.txt", "Self/MainCampaignsVer.txt",
-                                               "version0017.txt"}));
-    fs::remove_all(dir);
-}

@@ -24,6 +24,12 @@ Rect Stage::localBounds() const { return Rect{0, 0, double(width_), double(heigh
 void Stage::activate() { dispatchEvent(events::ACTIVATE); }
 void Stage::deactivate() { dispatchEvent(events::DEACTIVATE); }
 
+bool Stage::back() {
+    Event e(events::BACK);
+    dispatchEvent(e);
+    return e.defaultPrevented;
+}
+
 namespace {
 
 // Finds the topmost object under the point that takes input. Returns the target (after mouseChildren and

@@ -48,6 +48,8 @@ public:
 
     void activate();
     void deactivate();
+    // Sends the back button's notice; true when the app took it (closed a form), false when the app should close.
+    bool back();
 
     Rect localBounds() const override;
     bool hitsOwnContent(double, double) const override { return true; }

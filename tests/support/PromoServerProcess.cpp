@@ -39,7 +39,7 @@ std::string member(const std::string& line, const std::string& key) {
 
 } // namespace
 
-fs::path PromoServerProcess::SampleTree() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "promo-server" / "sample"; }
+fs::path PromoServerProcess::SampleTree() { return fs::path(GLIMMER_SOURCE_DIR) / "tools" / "promo-server" / "sample"; }
 
 PromoServerProcess::PromoServerProcess(std::vector<std::string> faults, fs::path root) {
     dir_ = fs::temp_directory_path() / ("glimmer-promo-server-" + std::to_string(std::random_device{}()));
