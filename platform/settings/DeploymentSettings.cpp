@@ -35,7 +35,7 @@ bool DeploymentSettings::set(const std::string& name, const std::string& value) 
     else if (name == "ConnectTimeoutMs") return toInt(value, connectTimeoutMs);
     else if (name == "TotalTimeoutMs") return toInt(value, totalTimeoutMs);
     else if (name == "BodyCapBytes") return toInt(value, bodyCapBytes);
-    else return false;
+    else return testAds.set(name, value);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/ads/TestAdSettings.h"
+
 namespace platform {
 
 // Values chosen when the app is deployed. The built-in defaults are here, in one place; an INI file
@@ -20,6 +22,8 @@ struct DeploymentSettings {
     int64_t connectTimeoutMs = 10000;
     int64_t totalTimeoutMs = 30000;
     int64_t bodyCapBytes = 32 * 1024 * 1024;
+    // The desktop's test ad network (fill rate, latency, failures, support).
+    TestAdSettings testAds;
 
     // Applies the overrides of an INI file; false when it cannot be read (the defaults then stay).
     bool loadIni(const std::filesystem::path& file);
