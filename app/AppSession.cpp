@@ -44,7 +44,7 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
     std::unique_ptr<platform::WebLoader> web = std::make_unique<platform::CurlWebLoader>();
     rt_ = std::make_unique<platform::Runtime>(std::move(clock), std::move(storage),
                                               std::make_unique<platform::ConfiguredDevice>(dc), std::move(sound),
-                                              std::move(web), std::make_unique<platform::TestAdExtension>(opts_.ads),
+                                              std::move(web), std::make_unique<platform::TestAdExtension>(opts_.ads, settings.testAds),
                                               settings);
     platform::installRuntime(rt_.get());
     rt_->web().setNetworkAvailable(!opts_.headless || opts_.network == "on");

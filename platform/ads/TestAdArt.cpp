@@ -17,7 +17,7 @@ void rgb(cairo_t* cr, uint32_t c, double a = 1) {
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
+    cairo_new_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
     cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
     cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
@@ -121,15 +121,26 @@ PicturePtr drawInterstitial(int width, int height, double dp, Rect& close) {
     cairo_paint(cr);
     cairo_pattern_destroy(g);
 
-    // Friendly confetti of stars and dots, placed by a fixed pattern so every showing looks the same.
+    // Friendly confetti of stars and dots around the card, at fixed places so every showing looks the same.
+    struct Bit {
+        double fx, fy, r;
+        bool isStar;
+    };
+    static const Bit bits[] = {{0.12, 0.16, 16, true},  {0.52, 0.09, 9, false},  {0.86, 0.17, 12, false},
+                               {0.30, 0.20, 7, false},  {0.70, 0.22, 20, true},  {0.08, 0.30, 10, false},
+                               {0.93, 0.30, 14, true},  {0.10, 0.72, 22, true},  {0.90, 0.70, 10, false},
+                               {0.25, 0.80, 8, false},  {0.55, 0.84, 26, true},  {0.80, 0.86, 16, true},
+                               {0.15, 0.92, 12, false}, {0.42, 0.94, 9, false},  {0.88, 0.95, 8, false}};
     const uint32_t colors[] = {0xFFD54A, 0x7CF2C4, 0xFF8FB8, 0x8FD3FF, 0xFFFFFF};
-    for (int i = 0; i < 18; ++i) {
-        const double fx = std::fmod(0.13 + i * 0.618, 1.0), fy = std::fmod(0.07 + i * 0.377, 1.0);
-        const double r = (10 + (i * 7) % 22) * dp;
-        if (i % 3 == 0) star(cr, fx * w, fy * h, r, colors[i % 5]);
-        else {
-            cairo_arc(cr, fx * w, fy * h, r * 0.5, 0, 2 * M_PI);
-            rgb(cr, colors[i % 5], 0.8);
+    int n = 0;
+    for (const Bit& b : bits) {
+        const uint32_t col = colors[n++ % 5];
+        if (b.isStar) {
+            star(cr, b.fx * w, b.fy * h, b.r * dp, col);
+        } else {
+            cairo_new_path(cr);
+            cairo_arc(cr, b.fx * w, b.fy * h, b.r * dp, 0, 2 * M_PI);
+            rgb(cr, col, 0.8);
             cairo_fill(cr);
         }
     }
@@ -152,6 +163,7 @@ PicturePtr drawInterstitial(int width, int height, double dp, Rect& close) {
     // The close control: a round button in the top right corner.
     const double d = 48 * dp;
     close = Rect{w - pad - d, pad, d, d};
+    cairo_new_path(cr);
     cairo_arc(cr, close.x + d / 2, close.y + d / 2, d / 2, 0, 2 * M_PI);
     rgb(cr, 0x000000, 0.55);
     cairo_fill_preserve(cr);
@@ -161,6 +173,7 @@ PicturePtr drawInterstitial(int width, int height, double dp, Rect& close) {
     const double k = d * 0.22;
     cairo_set_line_width(cr, 4 * dp);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_new_path(cr);
     cairo_move_to(cr, close.x + d / 2 - k, close.y + d / 2 - k);
     cairo_line_to(cr, close.x + d / 2 + k, close.y + d / 2 + k);
     cairo_move_to(cr, close.x + d / 2 + k, close.y + d / 2 - k);

@@ -9,6 +9,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/json/Json.h"
+#include "platform/headless/AdScriptCommands.h"
 #include "platform/headless/VirtualRunner.h"
 
 namespace platform::headless {
@@ -96,7 +97,7 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             std::error_code ec;
             std::filesystem::create_directories(target->parent_path(), ec);
             renderer.renderStage(stage, frame, true);
-            if (!frame->writePng(target->string())) return fail("cannot write " + target->string());
+            if (!withAdViews(rt, frame)->writePng(target->string())) return fail("cannot write " + target->string());
         } else if (cmd == "tree") {
             printTree(rt, out);
         } else if (cmd == "globals") {
@@ -112,6 +113,9 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             if (!(in >> v) || (v != "on" && v != "off")) return fail("network needs on or off");
             rt.web().setNetworkAvailable(v == "on");
             rt.stage()->dispatchEvent(events::NETWORK_CHANGE);
+            advanceVirtual(rt, clock, nextFrame, 0);
+        } else if (cmd == "ad") {
+            if (auto err = runAdCommand(rt, in, out); !err.empty()) return fail(err);
             advanceVirtual(rt, clock, nextFrame, 0);
         } else {
             return fail("unknown command " + cmd);
