@@ -43,6 +43,14 @@ protected:
         ads().startService();
         rt.advance(ads().settings.startMs);
     }
+    // An interstitial with an ad loaded, on a started service.
+    std::shared_ptr<InterstitialAd> loadedInterstitial() {
+        start();
+        auto ad = ads().createInterstitial();
+        ad->load(AdRequest{});
+        rt.advance(ads().settings.latencyMs);
+        return ad;
+    }
 };
 
 TEST_F(Network, NoticesComeOnTheLoopNeverInsideTheCall) {
@@ -116,10 +124,7 @@ struct PressCounter {
 
 TEST_F(Network, AnInterstitialTakesEveryPressAndItsCloseControlDismissesIt) {
     PressCounter app(rt.stage());
-    start();
-    auto ad = ads().createInterstitial();
-    ad->load(AdRequest{});
-    rt.advance(ads().settings.latencyMs);
+    auto ad = loadedInterstitial();
     ad->show();
     ASSERT_FALSE(ads().overlay().empty());
     rt.stage().pointerDown(540, 960);
@@ -141,10 +146,7 @@ TEST_F(Network, AnInterstitialTakesEveryPressAndItsCloseControlDismissesIt) {
 
 TEST_F(Network, APressThatBeganOnTheAppEndsThereWhenAnInterstitialCameMeanwhile) {
     PressCounter app(rt.stage());
-    start();
-    auto ad = ads().createInterstitial();
-    ad->load(AdRequest{});
-    rt.advance(ads().settings.latencyMs);
+    auto ad = loadedInterstitial();
     rt.stage().pointerDown(540, 960);
     ad->show();
     rt.stage().pointerUp(540, 960);
