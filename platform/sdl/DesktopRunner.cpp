@@ -13,6 +13,7 @@
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/net/NetworkChangeWatcher.h"
+#include "platform/sdl/SdlAdOverlay.h"
 
 namespace platform::sdl {
 
@@ -58,6 +59,7 @@ int runDesktop(Runtime& rt) {
 
     Renderer renderer;
     std::shared_ptr<Picture> frame;
+    AdOverlay adViews(rt, ren);
     // The OS tells of network changes; the app hears them as the runtime's notice on the stage.
     NetworkChangeWatcher networkWatch([&stage] { stage.dispatchEvent(events::NETWORK_CHANGE); });
     Loop& loop = rt.loop();
@@ -129,11 +131,15 @@ int runDesktop(Runtime& rt) {
         if (now >= nextFrame) {
             nextFrame = std::max(nextFrame + period, now);
             loop.runFrameHandlers();
-            if (renderer.renderStage(stage, frame)) {
-                cairo_surface_flush(frame->surface());
-                SDL_UpdateTexture(tex, nullptr, frame->data(), frame->stride());
+            const bool drew = renderer.renderStage(stage, frame);
+            if (drew || adViews.changed()) {
+                if (drew) {
+                    cairo_surface_flush(frame->surface());
+                    SDL_UpdateTexture(tex, nullptr, frame->data(), frame->stride());
+                }
                 SDL_RenderClear(ren);
                 SDL_RenderCopy(ren, tex, nullptr, nullptr);
+                adViews.draw(sw, sh); // the ad views lie over the app's display
                 SDL_RenderPresent(ren);
             }
         } else {
@@ -142,6 +148,7 @@ int runDesktop(Runtime& rt) {
             loop.waitForPost(std::chrono::milliseconds(std::clamp<int64_t>(wait, 0, 10)));
         }
     }
+    adViews.release();
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
