@@ -25,7 +25,7 @@ TestAdExtension::TestAdExtension(std::string mode, TestAdSettings s)
     : settings(s), mode_(std::move(mode)), dice_(s.seed) {}
 
 TestAdExtension::~TestAdExtension() {
-    if (inputHooked_ && hasRuntime() && runtime().stage()) runtime().stage()->setInputOverlay(nullptr);
+    if (auto stage = hookedStage_.lock()) stage->setInputOverlay(nullptr);
 }
 
 // ---- Consent: answers come back later on the loop, as the network's would ----
@@ -216,6 +216,7 @@ void paintAdOverlay(Picture& target, const std::vector<AdOverlayLayer>& layers) 
 void TestAdExtension::hookInput() {
     if (inputHooked_ || !hasRuntime() || !runtime().stage()) return;
     inputHooked_ = true;
+    hookedStage_ = runtime().stage();
     runtime().stage()->setInputOverlay([this](Stage::PointerPhase phase, double x, double y) {
         const Pointer p = phase == Stage::PointerPhase::Down ? Pointer::Down
                           : phase == Stage::PointerPhase::Move ? Pointer::Move

@@ -13,6 +13,7 @@
 
 namespace platform {
 
+class Stage;
 class TestBannerView;
 class TestInterstitial;
 
@@ -117,6 +118,7 @@ public:
 
 private:
     void hookInput();
+    std::weak_ptr<Stage> hookedStage_; // the stage whose input the ad layer sees first
     std::string mode_;
     bool core_ = false, setup_ = false, startRequested_ = false, started_ = false, inputHooked_ = false;
     bool consentShowing_ = false;
