@@ -51,7 +51,7 @@ void AppOptions::addTo(CLI::App& app) {
     app.add_option("--ads", ads, "Advertising: 'test' (labelled test ads) or 'none'")->check(CLI::IsMember({"test", "none"}));
     app.add_flag("--headless", headless, "Run without a window on a virtual clock (needs --script)");
     app.add_option("--script", script, "Headless script: one command a line (wait, down, move, up, tap, shot, save, "
-                                       "back, tree, globals, activate, deactivate, network)")
+                                       "back, tree, globals, activate, deactivate, network, ad)")
         ->check(CLI::ExistingFile);
     app.add_option("--shots", shots, "Folder for the screenshots of the script's shot commands");
     app.add_option("--network", network, "Headless: what the app sees of the network at start, on or off (default off)")

@@ -17,10 +17,11 @@ std::unique_ptr<Runtime> assembleRuntime(RuntimeSetup setup) {
     std::unique_ptr<WebLoader> web;
     if (setup.realWeb) web = std::make_unique<CurlWebLoader>();
     else web = std::make_unique<OfflineWebLoader>();
+    auto ads = std::make_unique<TestAdExtension>(setup.ads, setup.settings.testAds);
     const std::filesystem::path appDir = setup.appDir.empty() ? findAppDir() : setup.appDir;
     auto rt = std::make_unique<Runtime>(std::move(clock), std::make_unique<Storage>(setup.storageDir, appDir),
                                         std::make_unique<ConfiguredDevice>(setup.device), std::move(sound),
-                                        std::move(web), std::make_unique<TestAdExtension>(setup.ads),
+                                        std::move(web), std::move(ads),
                                         std::move(setup.settings));
     rt->web().setNetworkAvailable(setup.networkAvailable);
     return rt;

@@ -22,9 +22,9 @@ using glimmer_test::ReadFile;
 
 namespace {
 
-// The scripts this file runs, each by one test below.
+// The scripts the suite runs: each by one test below, and ads.txt by the ad runs (Ads_e2e_test.cpp).
 const std::set<std::string> kRunHere = {"coloring.txt", "first_start_chooser.txt", "restart_keeps_language.txt",
-                                        "promotion_server.txt"};
+                                        "ads.txt", "promotion_server.txt"};
 
 class ExampleScripts : public ::testing::Test {
 protected:
@@ -53,7 +53,7 @@ TEST(ExampleScriptsListed, EveryScriptOfTheFolderRunsHere) {
         const std::string name = entry.path().filename().string();
         if (entry.path().extension() == ".txt" && !kRunHere.count(name)) missing.push_back(name);
     }
-    EXPECT_TRUE(missing.empty()) << "scripts without a run in ExampleScripts_e2e_test.cpp: " << ::testing::PrintToString(missing);
+    EXPECT_TRUE(missing.empty()) << "scripts without a run in the suite: " << ::testing::PrintToString(missing);
     for (const auto& name : kRunHere) EXPECT_TRUE(fs::exists(glimmer_test::ScriptsDir() / name)) << name;
 }
 

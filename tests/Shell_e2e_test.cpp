@@ -189,9 +189,10 @@ TEST(Shell, ColoringPageButtonBringsAPromotionOnlyFromTheSecondPressAfter20Secon
     SendOnStage(CustomEvent::CLOSE_PROMOTION);
     SendOnStage(CustomEvent::CLOSE_COLORINGBOOK);
     GV::ShowedPromotion = true;
+    app.advance(2000); // the interstitial loaded in advance has arrived
     sh.ButColoringPage_MouseDown();
     EXPECT_FALSE(app.find("ClassPromotionForm"));
-    EXPECT_EQ(interstitial->Requests, 1);
+    EXPECT_TRUE(app.rt().ads().interstitialShowing());
 }
 
 TEST(Shell, ClearingThePageTriggersFromTheSecondTime) {

@@ -97,17 +97,20 @@ void Stage::dispatchMouse(const DisplayObjectPtr& target, const std::string& typ
 }
 
 void Stage::pointerDown(double sx, double sy) {
+    if (inputOverlay_ && inputOverlay_(PointerPhase::Down, sx, sy)) return;
     DisplayObjectPtr t = hitTarget(sx, sy);
     pressed_ = t ? t : std::static_pointer_cast<DisplayObject>(shared_from_this());
     dispatchMouse(t, events::MOUSE_DOWN, sx, sy);
 }
 
 void Stage::pointerMove(double sx, double sy) {
+    if (inputOverlay_ && inputOverlay_(PointerPhase::Move, sx, sy)) return;
     DisplayObjectPtr t = hitTarget(sx, sy);
     dispatchMouse(t, events::MOUSE_MOVE, sx, sy);
 }
 
 void Stage::pointerUp(double sx, double sy) {
+    if (inputOverlay_ && inputOverlay_(PointerPhase::Up, sx, sy)) return;
     DisplayObjectPtr t = hitTarget(sx, sy);
     DisplayObjectPtr pressed = std::move(pressed_);
     pressed_.reset();

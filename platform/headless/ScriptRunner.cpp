@@ -10,6 +10,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/json/Json.h"
+#include "platform/headless/AdScriptCommands.h"
 #include "platform/headless/VirtualRunner.h"
 
 namespace platform::headless {
@@ -95,7 +96,9 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             if (!target) return fail("shot file must be a plain file name");
             std::error_code ec;
             std::filesystem::create_directories(target->parent_path(), ec);
-            if (!cycle.picture().writePng(target->string())) return fail("cannot write " + target->string());
+            const Picture& shown = cycle.picture();
+            const auto withAds = withAdViews(rt, shown); // the ad views lie over the app's display
+            if (!(withAds ? *withAds : shown).writePng(target->string())) return fail("cannot write " + target->string());
         } else if (cmd == "save") {
             // The picture as Ctrl+S saves it: into the shots folder as FILE, or into the pictures folder.
             std::string file, error;
@@ -136,6 +139,9 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             if (!(in >> v) || (v != "on" && v != "off")) return fail("network needs on or off");
             rt.web().setNetworkAvailable(v == "on");
             rt.stage()->dispatchEvent(events::NETWORK_CHANGE);
+            advanceVirtual(rt, clock, 0);
+        } else if (cmd == "ad") {
+            if (auto err = runAdCommand(rt, in, out); !err.empty()) return fail(err);
             advanceVirtual(rt, clock, 0);
         } else {
             return fail("unknown command " + cmd);

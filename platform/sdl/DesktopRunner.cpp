@@ -15,6 +15,7 @@
 #include "platform/display/Stage.h"
 #include "platform/net/NetworkChangeWatcher.h"
 #include "platform/raster/Picture.h"
+#include "platform/sdl/SdlAdOverlay.h"
 #include "platform/sdl/SdlInput.h"
 
 namespace platform::sdl {
@@ -70,6 +71,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     // The stage is drawn at the device's full resolution and scaled once, to the drawable's own pixels.
     SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
 
+    AdOverlay adViews(rt, ren);
     // The OS tells of network changes; the app hears them as the runtime's notice on the stage.
     NetworkChangeWatcher networkWatch([&stage] { stage.dispatchEvent(events::NETWORK_CHANGE); });
     Loop& loop = rt.loop();
@@ -88,6 +90,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
         SDL_RenderClear(ren);
         if (uploaded) SDL_RenderCopy(ren, tex, nullptr, &dst);
+        adViews.draw(sw, sh, dst); // the ad views lie over the app's display
         SDL_RenderPresent(ren);
     };
     auto notice = [&](const std::string& text) {
@@ -133,6 +136,8 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     });
     while (running) {
         cycle.step();
+        // The ad views change on their own (a banner arrives, an interstitial closes): present them too.
+        if (adViews.changed()) present();
         // Sleep until the next frame or timer, waking for posted work; input waits at most a few milliseconds.
         const int64_t wait = cycle.nextWake() - rt.clock().uptime();
         if (running && wait > 0) loop.waitForPost(std::chrono::milliseconds(std::min<int64_t>(wait, 10)));
@@ -140,6 +145,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     cycle.setInputSource(nullptr);
     cycle.setPresenter(nullptr);
     titleReset.cancel();
+    adViews.release();
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);

@@ -17,6 +17,7 @@ ProgramRun RunProgram(const std::string& program, const std::string& args, const
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / program;
     const std::string cmd = (env.empty() ? "" : "env " + env + " ") +
         bin.string() + " " + args + " > " + (dir / "out").string() + " 2> " + (dir / "err").string();
+    fs::create_directories(dir);
     ProgramRun r;
     const int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
