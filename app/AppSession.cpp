@@ -37,6 +37,8 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
     dc.recordOnly = opts_.headless;
     auto storage = std::make_unique<platform::Storage>(opts_.storage.empty() ? defaultStorageDir() : opts_.storage,
                                                        platform::findAppDir());
+    // Writes that a kill cut short leave their temporary files; nothing of this run writes yet.
+    storage->removeStaleTemporaryFiles();
     // Headless runs record what they were asked to play; the desktop plays it.
     std::unique_ptr<platform::SoundManager> sound = opts_.headless
                                                         ? std::make_unique<platform::RecordingSoundManager>()

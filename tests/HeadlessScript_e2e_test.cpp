@@ -100,3 +100,17 @@ TEST_F(HeadlessScript, SameScriptGivesTheSameTreeTwice) {
                          "\"height\":120,\"visible\":true,\"look\":2"),
               std::string::npos);
 }
+
+TEST_F(HeadlessScript, StartRemovesTemporaryFilesThatKilledWritesLeftBehind) {
+    const fs::path st = dir_ / "storage";
+    fs::create_directories(st / "PromotionNew" / "Self" / "0101");
+    std::ofstream(st / "times.txt") << "3";
+    std::ofstream(st / "times.txt.tmp518232") << "4";
+    std::ofstream(st / "PromotionNew" / "Self" / "0101" / "stats.txt.tmp9") << "1";
+    std::ofstream(st / "PromotionNew" / "Self" / "0101" / "shot.tmp.png") << "a picture, not ours";
+    const ProgramRun r = run("wait 10\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(st / "times.txt.tmp518232"));
+    EXPECT_FALSE(fs::exists(st / "PromotionNew" / "Self" / "0101" / "stats.txt.tmp9"));
+    EXPECT_TRUE(fs::exists(st / "PromotionNew" / "Self" / "0101" / "shot.tmp.png"));
+}
