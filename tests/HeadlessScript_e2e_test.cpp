@@ -114,3 +114,11 @@ TEST_F(HeadlessScript, StartRemovesTemporaryFilesThatKilledWritesLeftBehind) {
     EXPECT_FALSE(fs::exists(st / "PromotionNew" / "Self" / "0101" / "stats.txt.tmp9"));
     EXPECT_TRUE(fs::exists(st / "PromotionNew" / "Self" / "0101" / "shot.tmp.png"));
 }
+
+TEST_F(HeadlessScript, GlobalsStayValidUtf8WhenAStateFileHoldsInvalidBytes) {
+    fs::create_directories(dir_ / "storage");
+    std::ofstream(dir_ / "storage" / "country.txt", std::ios::binary) << "d\xFF\xC3|de";
+    const ProgramRun r = run("wait 4000\nglobals\n"); // the language chooser has read the country file
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"Country\":\"d\xEF\xBF\xBD\xEF\xBF\xBD\""), std::string::npos) << r.out;
+}
