@@ -78,7 +78,11 @@ TEST_F(HeadlessScript, ScriptErrorsStopWithTheLineNumber) {
         const char* script;
         const char* message;
     } cases[] = {{"wait 10\nfly 1 2\n", "line 2"}, {"wait 10\ntap NoSuchButton\n", "line 2"}, {"wait x\n", "line 1"},
-                 {"shot ../escape.png\n", "line 1"}};
+                 {"shot ../escape.png\n", "line 1"},
+                 // Numbers are strict and bounded: these once hung, overflowed or waited for something else.
+                 {"wait 9223372036854775807\n", "line 1"}, {"wait 100\nwait 9223372036854775807\n", "line 2"},
+                 {"wait 31536000001\n", "line 1"}, {"wait 10 junk\n", "line 1"}, {"wait 1.5e3\n", "line 1"},
+                 {"down 1e3 5\n", "line 1"}, {"down 10 20 30\n", "line 1"}, {"tree all\n", "line 1"}};
     for (const auto& c : cases) {
         const ProgramRun r = run(c.script);
         EXPECT_NE(r.status, 0) << c.script;

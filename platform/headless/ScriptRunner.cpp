@@ -1,7 +1,6 @@
 #include "platform/headless/ScriptRunner.h"
 
 #include <iostream>
-#include <sstream>
 
 #include "platform/Runtime.h"
 #include "platform/display/Clip.h"
@@ -9,6 +8,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/json/Json.h"
+#include "platform/headless/ScriptLine.h"
 #include "platform/headless/VirtualRunner.h"
 
 namespace platform::headless {
@@ -53,33 +53,38 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
     int64_t nextFrame = 0;
     Renderer renderer;
     std::shared_ptr<Picture> frame;
-    std::string line;
+    std::string text;
     int lineNo = 0;
     auto fail = [&](const std::string& msg) {
         std::cerr << "line " << lineNo << ": " << msg << "\n";
         return 2;
     };
     Stage& stage = *rt.stage();
-    while (std::getline(script, line)) {
+    while (std::getline(script, text)) {
         ++lineNo;
-        if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
-        std::istringstream in(line);
-        std::string cmd;
-        if (!(in >> cmd)) continue;
+        const ScriptLine line = splitScriptLine(text);
+        const std::string& cmd = line.command;
+        const auto& args = line.args;
+        if (cmd.empty()) continue;
+        // Every command takes a fixed number of arguments; anything after them is a mistake in the script.
         if (cmd == "wait") {
-            long long ms = -1;
-            if (!(in >> ms) || ms < 0) return fail("wait needs a number of milliseconds");
-            advanceVirtual(rt, clock, nextFrame, ms);
+            const std::string usage = "wait needs whole milliseconds, at most " + std::to_string(kMaxWaitMs) + " (a virtual year)";
+            if (args.size() != 1) return fail(usage);
+            const auto ms = parseWaitMs(args[0]);
+            if (!ms) return fail(usage + ", not " + args[0]);
+            advanceVirtual(rt, clock, nextFrame, *ms);
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-            double x = 0, y = 0;
-            if (!(in >> x >> y)) return fail(cmd + " needs X Y");
-            if (cmd == "down") stage.pointerDown(x, y);
-            else if (cmd == "move") stage.pointerMove(x, y);
-            else stage.pointerUp(x, y);
+            const std::string usage = cmd + " needs X Y, plain decimal stage coordinates";
+            if (args.size() != 2) return fail(usage);
+            const auto x = parseCoordinate(args[0]), y = parseCoordinate(args[1]);
+            if (!x || !y) return fail(usage + ", not " + args[0] + " " + args[1]);
+            if (cmd == "down") stage.pointerDown(*x, *y);
+            else if (cmd == "move") stage.pointerMove(*x, *y);
+            else stage.pointerUp(*x, *y);
             advanceVirtual(rt, clock, nextFrame, 0);
         } else if (cmd == "tap") {
-            std::string name;
-            if (!(in >> name)) return fail("tap needs a NAME");
+            if (args.size() != 1) return fail("tap needs a NAME");
+            const std::string& name = args[0];
             auto obj = findTopmost(rt.stage(), name, true);
             if (!obj) return fail("nothing named " + name + " is shown");
             const Rect b = obj->getBounds();
@@ -89,28 +94,27 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             stage.pointerUp(cx, cy);
             advanceVirtual(rt, clock, nextFrame, 0);
         } else if (cmd == "shot") {
-            std::string file;
-            if (!(in >> file)) return fail("shot needs a FILE");
-            auto target = safeJoin(opts.shotsDir.empty() ? std::filesystem::path(".") : opts.shotsDir, file);
+            if (args.size() != 1) return fail("shot needs a FILE");
+            auto target = safeJoin(opts.shotsDir.empty() ? std::filesystem::path(".") : opts.shotsDir, args[0]);
             if (!target) return fail("shot file must be a plain file name");
             std::error_code ec;
             std::filesystem::create_directories(target->parent_path(), ec);
             renderer.renderStage(stage, frame, true);
             if (!frame->writePng(target->string())) return fail("cannot write " + target->string());
         } else if (cmd == "tree") {
+            if (args.size() != 0) return fail("tree takes no arguments");
             printTree(rt, out);
         } else if (cmd == "globals") {
+            if (args.size() != 0) return fail("globals takes no arguments");
             out << (opts.globalsJson ? opts.globalsJson() : std::string("{}")) << "\n";
-        } else if (cmd == "activate") {
-            stage.activate();
-            advanceVirtual(rt, clock, nextFrame, 0);
-        } else if (cmd == "deactivate") {
-            stage.deactivate();
+        } else if (cmd == "activate" || cmd == "deactivate") {
+            if (args.size() != 0) return fail(cmd + " takes no arguments");
+            if (cmd == "activate") stage.activate();
+            else stage.deactivate();
             advanceVirtual(rt, clock, nextFrame, 0);
         } else if (cmd == "network") {
-            std::string v;
-            if (!(in >> v) || (v != "on" && v != "off")) return fail("network needs on or off");
-            rt.web().setNetworkAvailable(v == "on");
+            if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return fail("network needs on or off");
+            rt.web().setNetworkAvailable(args[0] == "on");
             rt.stage()->dispatchEvent(events::NETWORK_CHANGE);
             advanceVirtual(rt, clock, nextFrame, 0);
         } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
@@ -11,7 +12,9 @@ namespace platform::headless {
 
 int64_t advanceVirtual(Runtime& rt, VirtualClock& clock, int64_t& nextFrame, int64_t ms) {
     Loop& loop = rt.loop();
-    const int64_t end = clock.uptime() + std::max<int64_t>(0, ms);
+    // Saturates instead of overflowing: a caller's huge step ends at the clock's last moment.
+    const int64_t step = std::max<int64_t>(0, ms), now = clock.uptime();
+    const int64_t end = step > std::numeric_limits<int64_t>::max() - now ? std::numeric_limits<int64_t>::max() : now + step;
     int64_t frames = 0;
     for (;;) {
         loop.settle(std::chrono::milliseconds(3000));
