@@ -126,3 +126,10 @@ TEST_F(HeadlessScript, GlobalsStayValidUtf8WhenAStateFileHoldsInvalidBytes) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"Country\":\"d\xEF\xBF\xBD\xEF\xBF\xBD\""), std::string::npos) << r.out;
 }
+
+TEST_F(HeadlessScript, TapOfAControlUnderAnOpenFormNamesTheFormOnTop) {
+    // The first press opens the coloring book over the menu; the second can only reach the book.
+    const ProgramRun r = run("wait 6000\ntap ButColoringPage\nwait 500\ntap ButColoringPage\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 4: ButColoringPage is covered by Gra (ClassColoringBookGra)"), std::string::npos) << r.err;
+}

@@ -43,8 +43,9 @@ public:
     void pointerMove(double sx, double sy);
     void pointerUp(double sx, double sy);
     bool pointerIsDown() const { return pressed_ != nullptr; }
-    // Topmost object that would take a press at (sx, sy); nullptr when none.
-    DisplayObjectPtr hitTarget(double sx, double sy);
+    // Topmost object that would take a press at (sx, sy); nullptr when none. `top`, when given, receives the drawn
+    // object on top there that does not let presses through (a picture whose container takes the press, say).
+    DisplayObjectPtr hitTarget(double sx, double sy, DisplayObjectPtr* top = nullptr);
 
     void activate();
     void deactivate();

@@ -45,6 +45,27 @@ DisplayObjectPtr findTopmost(const DisplayObjectPtr& obj, const std::string& nam
     return found;
 }
 
+bool isWithin(const DisplayObject* o, const DisplayObject* ancestor) {
+    for (; o; o = o->parent().get())
+        if (o == ancestor) return true;
+    return false;
+}
+
+std::string describe(const DisplayObjectPtr& o) {
+    return o->name().empty() ? o->className() : o->name() + " (" + o->className() + ")";
+}
+
+// What a press at the centre of `obj` would land on instead of it: nothing when the press reaches `obj` (or an
+// object inside it, or the container that takes presses for it) and nothing covers it there.
+DisplayObjectPtr coveringAt(Stage& stage, const DisplayObjectPtr& obj, double sx, double sy) {
+    DisplayObjectPtr top;
+    const DisplayObjectPtr target = stage.hitTarget(sx, sy, &top);
+    if (target && isWithin(target.get(), obj.get())) return nullptr;
+    if (target && !isWithin(obj.get(), target.get())) return target; // something else takes the press
+    if (!top || isWithin(top.get(), obj.get())) return nullptr;
+    return top;
+}
+
 } // namespace
 
 void printTree(Runtime& rt, std::ostream& out) { treeOf(rt.stage(), "", true, out); }
@@ -89,6 +110,8 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             if (!obj) return fail("nothing named " + name + " is shown");
             const Rect b = obj->getBounds();
             const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+            // A press that would land on something else is a mistake in the script, not a tap that did nothing.
+            if (auto cover = coveringAt(stage, obj, cx, cy)) return fail(name + " is covered by " + describe(cover));
             stage.pointerDown(cx, cy);
             advanceVirtual(rt, clock, nextFrame, 0);
             stage.pointerUp(cx, cy);
