@@ -34,6 +34,7 @@ class IncludeRulesTest(unittest.TestCase):
             ("platform/display/Renderer.cpp", "platform/sdl/DesktopRunner.h", "platform/sdl"),
             ("platform/raster/Picture.cpp", "platform/testing/TestRuntime.h", "platform/testing"),
             ("platform/loop/Scheduler_test.cpp", "platform/testing/TestRuntime.h", None),
+            ("platform/json/Json_fuzz.cpp", "platform/testing/FuzzSupport.h", None),
         ]
         for src, target, why in cases:
             with self.subTest(src=src, target=target):
