@@ -64,7 +64,9 @@ bool Storage::writeText(const fs::path& p, std::string_view text) {
     return writeBytes(p, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-bool Storage::writeBytes(const fs::path& p, std::span<const uint8_t> bytes) {
+bool Storage::writeBytes(const fs::path& p, std::span<const uint8_t> bytes) { return replaceFile(p, bytes, true); }
+
+bool Storage::replaceFile(const fs::path& p, std::span<const uint8_t> bytes, bool sync) {
     std::error_code ec;
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     thread_local std::mt19937_64 rng{std::random_device{}()};
@@ -74,7 +76,7 @@ bool Storage::writeBytes(const fs::path& p, std::span<const uint8_t> bytes) {
     if (!f) return false;
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
+    if (sync) ok = (fsync(fileno(f)) == 0) && ok;
     ok = (std::fclose(f) == 0) && ok;
     if (ok) {
         fs::rename(tmp, p, ec);
@@ -143,8 +145,10 @@ bool Storage::copyEntry(const fs::path& from, const fs::path& to, bool followSou
         return ok && !ec;
     }
     if (!fs::is_regular_file(src)) return false;
+    // Each file replaced whole, as every write; not flushed to the disk one by one, which would make copying a
+    // tree of pictures slow (the trees copied are put in place whole by a rename of their own).
     auto bytes = readBytes(from);
-    return bytes && writeBytes(to, *bytes);
+    return bytes && replaceFile(to, *bytes, false);
 }
 
 bool Storage::rename(const fs::path& from, const fs::path& to) {

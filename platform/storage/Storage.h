@@ -65,6 +65,8 @@ private:
     // when `withLast`). Paths outside the storage directory are not checked.
     bool throughLink(const fs::path& p, bool withLast) const;
     bool copyEntry(const fs::path& from, const fs::path& to, bool followSource);
+    // Temporary file in the same folder, then a rename; `sync` flushes the file to the disk before the rename.
+    bool replaceFile(const fs::path& p, std::span<const uint8_t> bytes, bool sync);
 
     fs::path storageDir_, appDir_;
     std::unique_ptr<DeletionQueue> deletions_;
