@@ -2,8 +2,7 @@
 # One static library per folder from every .cpp in it (recursively), except tests (*_test.cpp), fuzz targets
 # (*_fuzz.cpp) and files matching EXCLUDE. Tests beside the code become one test program per folder. Fuzz targets
 # run briefly inside that test program (the folder's Fuzz_test.cpp calls each by the name <file stem>_entry); with
-# clang and -DGLIMMER_FUZZ=ON each one is a libFuzzer program as well.
-option(GLIMMER_FUZZ "Build libFuzzer programs (clang)" OFF)
+# clang and -DGLIMMER_FUZZ=ON (cmake/Sanitize.cmake) each one is a libFuzzer program as well.
 
 function(glimmer_module NAME)
   cmake_parse_arguments(M "" "DIR;EXCLUDE" "DEPS;TEST_DEPS" ${ARGN})
