@@ -2,19 +2,65 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Memory one pixel of the device screen costs the app at its peak (frame buffer, canvas layers, glow and fill
+// pictures), as measured on the largest screens.
+constexpr uint64_t kBytesPerScreenPixel = 72;
+
+// What the machine has free for a new process; absent when it cannot tell.
+std::optional<uint64_t> availableMemoryBytes() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    uint64_t kb = 0;
+    std::string unit;
+    while (in >> key >> kb >> unit) {
+        if (key == "MemAvailable:") return kb * 1024;
+    }
+    return std::nullopt;
+}
+
+std::string gigabytes(uint64_t bytes) {
+    std::ostringstream o;
+    o.precision(2);
+    o << static_cast<double>(bytes) / 1e9 << " GB";
+    return o.str();
+}
+
+} // namespace
+
 bool parseScreen(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
     try {
         size_t a = 0, b = 0;
         const int pw = std::stoi(text.substr(0, x), &a), ph = std::stoi(text.substr(x + 1), &b);
-        if (a != x || b != text.size() - x - 1 || pw < 64 || ph < 64 || pw > 8192 || ph > 8192) return false;
+        if (a != x || b != text.size() - x - 1 || pw < kMinScreenSide || ph < kMinScreenSide || pw > kMaxScreenSide ||
+            ph > kMaxScreenSide)
+            return false;
         w = pw;
         h = ph;
         return true;
     } catch (...) {
         return false;
     }
+}
+
+std::string screenSizeProblem(int w, int h, std::optional<uint64_t> availableBytes) {
+    const uint64_t pixels = uint64_t(w) * uint64_t(h);
+    if (pixels > kMaxScreenPixels) {
+        return std::to_string(w) + "x" + std::to_string(h) + " has " + std::to_string(pixels) + " pixels; at most " +
+               std::to_string(kMaxScreenPixels) + " (4096x4096) are supported";
+    }
+    const uint64_t needed = pixels * kBytesPerScreenPixel;
+    if (availableBytes && needed > *availableBytes) {
+        return std::to_string(w) + "x" + std::to_string(h) + " needs about " + gigabytes(needed) +
+               " of memory, and the machine has " + gigabytes(*availableBytes) + " free";
+    }
+    return "";
 }
 
 void AppOptions::addTo(CLI::App& app) {
@@ -25,9 +71,11 @@ void AppOptions::addTo(CLI::App& app) {
     app.set_version_flag("--version", std::string("glimmer ") + GLIMMER_VERSION, "Print the version and exit");
     app.add_option_function<std::string>(
            "--screen", [this](const std::string& s) {
-               if (!parseScreen(s, width, height)) throw CLI::ValidationError("--screen", "expected WxH, e.g. 1080x1920");
+               if (!parseScreen(s, width, height))
+                   throw CLI::ValidationError("--screen", "expected WxH, each side from " + std::to_string(kMinScreenSide) +
+                                                              " to " + std::to_string(kMaxScreenSide) + ", e.g. 1080x1920");
            },
-           "Device screen in pixels, WxH (default 1080x1920)")
+           "Device screen in pixels, WxH (default 1080x1920; each side 64 to 8192, at most 4096x4096 pixels in all)")
         ->type_name("WxH");
     app.add_option("--dpi", dpi, "Device screen density in dots per inch (default 480)")->check(CLI::Range(60.0, 1200.0));
     app.add_option_function<std::string>(
@@ -43,7 +91,14 @@ void AppOptions::addTo(CLI::App& app) {
            },
            "Device languages, most preferred first (e.g. de-DE,en-US); default from the environment")
         ->type_name("LIST");
-    app.add_option("--storage", storage, "Storage folder of the app (default: the XDG data folder)");
+    app.add_option_function<std::string>(
+           "--storage", [this](const std::string& s) {
+               // An empty name would quietly mean the default folder: say so instead of writing somewhere else.
+               if (s.empty()) throw CLI::ValidationError("--storage", "needs a folder; leave the option out for the default");
+               storage = s;
+           },
+           "Storage folder of the app (default: the XDG data folder)")
+        ->type_name("DIR");
     app.add_option("--config", config, "INI file overriding deployment settings (server addresses, ad ids, key)")
         ->check(CLI::ExistingFile);
     app.add_flag("--fullscreen", fullscreen, "Start full screen (F11 switches between full screen and a window)");
@@ -73,5 +128,6 @@ void AppOptions::addTo(CLI::App& app) {
 std::string AppOptions::validate() const {
     if (headless && script.empty()) return "--headless needs --script FILE";
     if (!headless && !script.empty()) return "--script needs --headless";
+    if (auto problem = screenSizeProblem(width, height, availableMemoryBytes()); !problem.empty()) return "--screen " + problem;
     return "";
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,5 +29,11 @@ struct AppOptions {
     std::string validate() const;
 };
 
-// "1080x1920" into width and height; false when malformed.
+// Device screens: each side from 64 to 8192 pixels, and at most 4096x4096 pixels in all.
+inline constexpr int kMinScreenSide = 64, kMaxScreenSide = 8192;
+inline constexpr uint64_t kMaxScreenPixels = 4096ULL * 4096ULL;
+// "1080x1920" into width and height; false when malformed or a side is out of range.
 bool parseScreen(const std::string& text, int& w, int& h);
+// Why a screen of w x h pixels cannot be run (too many pixels, or more memory than the machine has free), or an
+// empty text.
+std::string screenSizeProblem(int w, int h, std::optional<uint64_t> availableBytes);

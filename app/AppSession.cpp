@@ -31,6 +31,8 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
     setup.networkAvailable = !opts_.headless || opts_.network == "on";
     setup.ads = opts_.ads;
     rt_ = platform::assembleRuntime(std::move(setup));
+    // Writes that a kill cut short leave their temporary files; nothing of this run writes yet.
+    rt_->storage().removeStaleTemporaryFiles();
     if (opts_.headless) vclock_ = &dynamic_cast<platform::VirtualClock&>(rt_->clock());
     rt_->sound().setStartMuted(opts_.mute);
     platform::installRuntime(rt_.get());

@@ -1,6 +1,9 @@
 # glimmer_module(NAME DIR <dir> [DEPS libs...] [EXCLUDE regex])
 # One static library per folder from every .cpp in it (recursively), except tests (*_test.cpp), fuzz targets
-# (*_fuzz.cpp) and files matching EXCLUDE. Tests beside the code become one test program per folder.
+# (*_fuzz.cpp) and files matching EXCLUDE. Tests beside the code become one test program per folder. Fuzz targets
+# run briefly inside that test program (the folder's Fuzz_test.cpp calls each by the name <file stem>_entry); with
+# clang and -DGLIMMER_FUZZ=ON (cmake/Sanitize.cmake) each one is a libFuzzer program as well.
+
 function(glimmer_module NAME)
   cmake_parse_arguments(M "" "DIR;EXCLUDE" "DEPS;TEST_DEPS" ${ARGN})
   if(NOT M_DIR)
@@ -38,5 +41,25 @@ function(glimmer_module NAME)
     target_link_libraries(${NAME}_tests PRIVATE glimmer_${NAME} ${M_TEST_DEPS} glimmer_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${NAME}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "GLIMMER_APP_DIR=${CMAKE_BINARY_DIR}/appdir")
   endif()
-  set(${NAME}_FUZZERS ${fuzzers} PARENT_SCOPE)
+  if(fuzzers AND tests)
+    foreach(fuzzer ${fuzzers})
+      get_filename_component(stem ${fuzzer} NAME_WE)
+      set_source_files_properties(${fuzzer} PROPERTIES COMPILE_DEFINITIONS "LLVMFuzzerTestOneInput=${stem}_entry")
+    endforeach()
+    target_sources(${NAME}_tests PRIVATE ${fuzzers})
+  endif()
+  if(fuzzers AND GLIMMER_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Coverage of this folder's code guides the fuzzers.
+    target_compile_options(glimmer_${NAME} PRIVATE -fsanitize=fuzzer-no-link,address)
+    target_link_options(glimmer_${NAME} INTERFACE -fsanitize=address)
+    foreach(fuzzer ${fuzzers})
+      get_filename_component(stem ${fuzzer} NAME_WE)
+      # A copy of the source, so that this program keeps the standard entry name.
+      configure_file(${fuzzer} ${CMAKE_CURRENT_BINARY_DIR}/fuzz/${stem}.cpp COPYONLY)
+      add_executable(${NAME}_${stem} ${CMAKE_CURRENT_BINARY_DIR}/fuzz/${stem}.cpp)
+      target_compile_options(${NAME}_${stem} PRIVATE -fsanitize=fuzzer,address)
+      target_link_options(${NAME}_${stem} PRIVATE -fsanitize=fuzzer,address)
+      target_link_libraries(${NAME}_${stem} PRIVATE glimmer_${NAME})
+    endforeach()
+  endif()
 endfunction()

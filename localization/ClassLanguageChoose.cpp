@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <unordered_set>
 
 #include "localization/LanguageNames.h"
 #include "localization/TextBoxFitting.h"
@@ -32,10 +33,6 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool Holds(const std::vector<std::string>& list, const std::string& code) {
-    return std::find(list.begin(), list.end(), code) != list.end();
-}
-
 std::optional<std::string> ReadStorageFile(const std::string& name) {
     auto& st = platform::runtime().storage();
     const auto path = st.inStorage(name);
@@ -47,6 +44,8 @@ std::optional<std::string> ReadStorageFile(const std::string& name) {
 constexpr size_t kFillUpUntil = 7;
 constexpr const char* kFillUp[] = {"es", "ru", "de", "fr"};
 constexpr size_t kDeviceLanguages = 3;
+// The longest list the country table writes has 32 codes; a damaged country file may hold any number.
+constexpr size_t kCountryLanguagesRead = 256;
 
 } // namespace
 
@@ -115,8 +114,9 @@ void ClassLanguageChoose::ReadCountryFile() {
 void ClassLanguageChoose::FillLangCodeToName() { LangCodeToName = LanguageNames(); }
 
 void ClassLanguageChoose::CollectCandidates() {
-    auto add = [this](const std::string& code) {
-        if (!Holds(PriorityLangCode, code)) PriorityLangCode.push_back(code);
+    std::unordered_set<std::string> listed(PriorityLangCode.begin(), PriorityLangCode.end());
+    auto add = [this, &listed](const std::string& code) {
+        if (listed.insert(code).second) PriorityLangCode.push_back(code);
     };
 
     // The device's languages, most preferred first; only the first three count.
@@ -131,9 +131,14 @@ void ClassLanguageChoose::CollectCandidates() {
         else if (code.size() > 2 && LangCodeToName.count(code.substr(0, 2))) add(code.substr(0, 2));
     }
 
-    // The languages of the country, as the country file lists them.
+    // The languages of the country, as the country file lists them; of a damaged file only the first few.
     if (const auto bar = CountryContent.find('|'); !CountryContent.empty() && bar != std::string::npos) {
-        for (std::string code : Split(CountryContent.substr(bar + 1), ',')) {
+        size_t start = bar + 1;
+        for (size_t field = 0; field < kCountryLanguagesRead && start <= CountryContent.size(); ++field) {
+            size_t end = CountryContent.find(',', start);
+            if (end == std::string::npos) end = CountryContent.size();
+            std::string code = CountryContent.substr(start, end - start);
+            start = end + 1;
             if (code.empty()) continue;
             if (code == "he") code = "iw";
             add(code);
@@ -141,7 +146,7 @@ void ClassLanguageChoose::CollectCandidates() {
     }
 
     for (const char* code : kFillUp) {
-        if (!Holds(PriorityLangCode, code) && PriorityLangCode.size() <= kFillUpUntil) PriorityLangCode.push_back(code);
+        if (PriorityLangCode.size() <= kFillUpUntil) add(code);
     }
 }
 

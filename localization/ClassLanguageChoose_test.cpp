@@ -175,6 +175,20 @@ TEST_F(LanguageChooseTest, FillUpStopsAtEightEntries) {
     }
 }
 
+TEST_F(LanguageChooseTest, OfADamagedCountryFileOnlyTheFirstFewHundredCodesAreRead) {
+    // 100,000 made-up codes once took start-up 21 s; each one was looked up in the whole list so far.
+    std::string file = "zz|de,fr";
+    for (int i = 0; i < 100000; ++i) file += ",q" + std::to_string(i);
+    file += ",it";
+    start({"en-US"}, {file, std::nullopt});
+    auto& c = open();
+    EXPECT_EQ(c.chooser->PriorityLangCode, (Strings{"en", "de", "fr"})); // "it" lies past what is read
+    EXPECT_EQ(GV::Country, "zz");
+    EXPECT_LE(GV::LanguagesSupported->size(), 260u);
+    EXPECT_EQ(GV::LanguagesSupported->count("q253"), 1u);
+    EXPECT_EQ(GV::LanguagesSupported->count("q254"), 0u);
+}
+
 // Country codes are taken as they stand and fill the list, so no fill-up follows; those without translations
 // are dropped afterwards.
 TEST_F(LanguageChooseTest, ThreeCandidatesOnAThousandPixelStage) {

@@ -145,6 +145,26 @@ TEST_F(CampaignListTest, ShowLimitRetiresTheCampaignButKeepsItsCount) {
     EXPECT_EQ(read(d / "stats.txt"), "9999999");
 }
 
+TEST_F(CampaignListTest, CampaignFoldersThatAreLinksNeverLeadDeletionsOutOfTheTree) {
+    // Two campaign folders are links to a folder elsewhere: one is retired (its count is over the limit), the other
+    // is no longer listed. Retirement and pruning take the links as links; the folder they point to keeps every file.
+    const fs::path outside = storage().parent_path() / (storage().filename().string() + "-outside");
+    fs::create_directories(outside / "sub");
+    write(outside / "stats.txt", "9999999");
+    write(outside / "a.png", "picture");
+    write(outside / "sub" / "b.png", "picture");
+    fs::create_directories(channelDir("Aff"));
+    fs::create_directory_symlink(outside, campaignDir("Aff", "0009"));
+    fs::create_directory_symlink(outside, campaignDir("Aff", "0010"));
+    parse("Aff", mainXml(settings("0009", "Exp=\"0\" TimesShowAd=\"3\"")));
+    settleDeletions();
+    EXPECT_TRUE(exists(outside / "a.png"));
+    EXPECT_TRUE(exists(outside / "sub" / "b.png"));
+    EXPECT_EQ(read(outside / "stats.txt"), "9999999");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(campaignDir("Aff", "0010"))));
+    fs::remove_all(outside);
+}
+
 TEST_F(CampaignListTest, ShownCampaignWithoutShowLimitStaysAtPriorityZero) {
     completeCampaign("Aff", "0010");
     write(campaignDir("Aff", "0010") / "stats.txt", "9999999");

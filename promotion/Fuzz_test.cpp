@@ -1,13 +1,10 @@
-// Runs every fuzz target of this folder briefly on deterministic inputs: the seed documents, mutations of them,
-// and plain random bytes. A target aborts on a broken invariant, so a fault fails the test.
+// Runs every fuzz target of this folder briefly (see platform/testing/FuzzDriver.h). A target for a new parser of
+// this folder (the screens list of a campaign, say) is a *_fuzz.cpp file here with a test below.
 #include <cstdint>
-#include <fstream>
-#include <functional>
-#include <random>
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/TestRuntime.h"
+#include "platform/testing/FuzzDriver.h"
 #include "promotion/Blowfish.h"
 #include "promotion/GlobalAff.h"
 #include "core/GlobalVarContainer.h"
@@ -25,66 +22,15 @@ int ScreensList_fuzz_entry(const uint8_t*, size_t);
 namespace {
 
 namespace fs = std::filesystem;
-using Entry = int (*)(const uint8_t*, size_t);
 
-std::string mutate(std::string s, std::mt19937& rng) {
-    const int edits = 1 + static_cast<int>(rng() % 8);
-    const std::string tokens[] = {"<", ">", "\"", "&", "&amp;", "%", "%u", "=", "/", "..", "<Settings ", "Num=\"", "</main>",
-                                  "<Link Link=\"x\"/>", "\xEF\xBB\xBF", "-", "_", ",", "\0", "9999999999999999999999"};
-    for (int e = 0; e < edits; ++e) {
-        const size_t pos = s.empty() ? 0 : rng() % (s.size() + 1);
-        switch (rng() % 5) {
-        case 0: // flip a byte
-            if (!s.empty()) s[pos % s.size()] = static_cast<char>(rng());
-            break;
-        case 1: // insert a token
-            s.insert(pos, tokens[rng() % std::size(tokens)]);
-            break;
-        case 2: // delete a run
-            if (!s.empty()) s.erase(pos % s.size(), 1 + rng() % 16);
-            break;
-        case 3: // duplicate a run
-            if (!s.empty()) {
-                const size_t from = rng() % s.size();
-                s.insert(pos, s.substr(from, 1 + rng() % 64));
-            }
-            break;
-        default: // truncate
-            s.resize(pos);
-            break;
-        }
-    }
-    return s;
+void runTarget(platform::testing::FuzzEntry entry, std::vector<std::string> seeds, int rounds) {
+    platform::testing::runFuzzTarget(entry, std::move(seeds), rounds, [] {
+        GlobalVarContainer::ResetForTests();
+        GlobalAff::ResetForTests();
+    });
 }
 
-// A seed document shipped with the app. A seed that is missing or empty fails the test: fuzzing from "" alone
-// would still pass, and the seeds would vanish unnoticed.
-std::string seedFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (!in.is_open()) ADD_FAILURE() << "seed file missing: " << p;
-    else if (text.empty()) ADD_FAILURE() << "seed file empty: " << p;
-    return text;
-}
-
-void runTarget(Entry entry, std::vector<std::string> seeds, int rounds) {
-    platform::testing::TestRuntime rt;
-    GlobalVarContainer::ResetForTests();
-    GlobalAff::ResetForTests();
-    std::mt19937 rng(20240611);
-    seeds.push_back("");
-    for (const auto& s : seeds) entry(reinterpret_cast<const uint8_t*>(s.data()), s.size());
-    for (int i = 0; i < rounds; ++i) {
-        std::string input;
-        if (i % 4 == 3) {
-            input.resize(rng() % 512);
-            for (auto& c : input) c = static_cast<char>(rng());
-        } else {
-            input = mutate(seeds[rng() % seeds.size()], rng);
-        }
-        entry(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-    }
-}
+std::string seedFile(const fs::path& p) { return platform::testing::readFuzzSeed(p); }
 
 fs::path seedDir() { return platform::testing::TestRuntime::appDir() / "AND_promotion"; }
 

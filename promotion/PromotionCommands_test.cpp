@@ -160,12 +160,22 @@ TEST_F(StorageCommands, CampaignsReadsProtectedFilesWithTheGivenKey) {
 }
 
 TEST_F(StorageCommands, KeywordsPrintsTheLoadedList) {
+    struct Case {
+        std::string file, out;
+    } cases[] = {
+        {"game-5_kids-3",
+         "{\"UserKeywords\":\"game-5_kids-3\",\"UserKeywordsArr\":[{\"keyword\":\"game\",\"count\":5},{\"keyword\":\"kids\",\"count\":3}]}\n"},
+        // A damaged file: the output stays valid UTF-8.
+        {"g\xE9me-2", "{\"UserKeywords\":\"g\xEF\xBF\xBDme-2\",\"UserKeywordsArr\":[{\"keyword\":\"g\xEF\xBF\xBDme\",\"count\":2}]}\n"},
+    };
     fs::create_directories(dir / "PromotionNew" / "Self");
-    std::ofstream(dir / "PromotionNew" / "Self" / "key.txt") << "game-5_kids-3";
-    auto r = run({"keywords", "--storage", dir.string()});
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out,
-              "{\"UserKeywords\":\"game-5_kids-3\",\"UserKeywordsArr\":[{\"keyword\":\"game\",\"count\":5},{\"keyword\":\"kids\",\"count\":3}]}\n");
+    for (const auto& c : cases) {
+        GlobalAff::ResetForTests();
+        std::ofstream(dir / "PromotionNew" / "Self" / "key.txt", std::ios::binary) << c.file;
+        auto r = run({"keywords", "--storage", dir.string()});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, c.out);
+    }
 }
 
 } // namespace

@@ -61,7 +61,11 @@ TEST_F(HeadlessScript, ScriptErrorsStopWithTheLineNumber) {
         const char* script;
         const char* message;
     } cases[] = {{"wait 10\nfly 1 2\n", "line 2"}, {"wait 10\ntap NoSuchButton\n", "line 2"}, {"wait x\n", "line 1"},
-                 {"shot ../escape.png\n", "line 1"}};
+                 {"shot ../escape.png\n", "line 1"},
+                 // Numbers are strict and bounded: these once hung, overflowed or waited for something else.
+                 {"wait 9223372036854775807\n", "line 1"}, {"wait 100\nwait 9223372036854775807\n", "line 2"},
+                 {"wait 31536000001\n", "line 1"}, {"wait 10 junk\n", "line 1"}, {"wait 1.5e3\n", "line 1"},
+                 {"down 1e3 5\n", "line 1"}, {"down 10 20 30\n", "line 1"}, {"tree all\n", "line 1"}};
     for (const auto& c : cases) {
         const ProgramRun r = run(c.script);
         EXPECT_NE(r.status, 0) << c.script;
@@ -194,4 +198,33 @@ TEST_F(HeadlessScript, MuteStartsWithTheMusicOffAndTheMusicButtonSwitchesItOn) {
     EXPECT_NE(r.out.find("\"MuteMusicForce\":true", firstGlobals), std::string::npos);
     EXPECT_NE(r.out.find("\"MuteMusicForce\":false", r.out.find("{\"GlobalVarContainer\"", firstGlobals + 1)),
               std::string::npos);
+}
+
+TEST_F(HeadlessScript, StartRemovesTemporaryFilesThatKilledWritesLeftBehind) {
+    const fs::path st = dir_ / "storage";
+    fs::create_directories(st / "PromotionNew" / "Self" / "0101");
+    std::ofstream(st / "times.txt") << "3";
+    std::ofstream(st / "times.txt.tmp518232") << "4";
+    std::ofstream(st / "PromotionNew" / "Self" / "0101" / "stats.txt.tmp9") << "1";
+    std::ofstream(st / "PromotionNew" / "Self" / "0101" / "shot.tmp.png") << "a picture, not ours";
+    const ProgramRun r = run("wait 10\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(st / "times.txt.tmp518232"));
+    EXPECT_FALSE(fs::exists(st / "PromotionNew" / "Self" / "0101" / "stats.txt.tmp9"));
+    EXPECT_TRUE(fs::exists(st / "PromotionNew" / "Self" / "0101" / "shot.tmp.png"));
+}
+
+TEST_F(HeadlessScript, GlobalsStayValidUtf8WhenAStateFileHoldsInvalidBytes) {
+    fs::create_directories(dir_ / "storage");
+    std::ofstream(dir_ / "storage" / "country.txt", std::ios::binary) << "d\xFF\xC3|de";
+    const ProgramRun r = run("wait 4000\nglobals\n"); // the language chooser has read the country file
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"Country\":\"d\xEF\xBF\xBD\xEF\xBF\xBD\""), std::string::npos) << r.out;
+}
+
+TEST_F(HeadlessScript, TapOfAControlUnderAnOpenFormNamesTheFormOnTop) {
+    // The first press opens the coloring book over the menu; the second can only reach the book.
+    const ProgramRun r = run("wait 6000\ntap ButColoringPage\nwait 500\ntap ButColoringPage\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 4: ButColoringPage is covered by Gra (ClassColoringBookGra)"), std::string::npos) << r.err;
 }

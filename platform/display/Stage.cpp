@@ -36,8 +36,10 @@ namespace {
 // mouseEnabled rules) or nullptr; `hitSomething` tells the caller that content which is no target of its own (a
 // picture, a container that is not interactive) lies under the point: the press then belongs to the nearest
 // enclosing object that takes input, never to a lower sibling. Objects with mouseEnabled off let presses through
-// to what lies beneath. `m` maps the container's coordinates to the stage's.
-DisplayObjectPtr hitIn(const std::shared_ptr<Container>& c, const Matrix& m, double sx, double sy, bool& hitSomething) {
+// to what lies beneath. `top` receives the drawn object on top at the point (the target itself, or the picture
+// whose container takes the press). `m` maps the container's coordinates to the stage's.
+DisplayObjectPtr hitIn(const std::shared_ptr<Container>& c, const Matrix& m, double sx, double sy, bool& hitSomething,
+                       DisplayObjectPtr& top) {
     const auto& kids = c->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         const DisplayObjectPtr& child = *it;
@@ -48,22 +50,29 @@ DisplayObjectPtr hitIn(const std::shared_ptr<Container>& c, const Matrix& m, dou
         auto cc = std::dynamic_pointer_cast<Container>(child);
         if (cc) {
             bool inner = false;
-            DisplayObjectPtr t = hitIn(cc, cm, sx, sy, inner);
+            DisplayObjectPtr innerTop;
+            DisplayObjectPtr t = hitIn(cc, cm, sx, sy, inner, innerTop);
             const bool own = cc->hitsOwnContent(lx, ly);
             if (!t && !inner && !own) continue;
             // Something of this container is under the point.
-            if (cc->mouseChildren() && t) return t;
+            if (cc->mouseChildren() && t) {
+                top = innerTop;
+                return t;
+            }
             if (!cc->mouseEnabled()) continue; // lets the press through
+            top = innerTop ? innerTop : cc;
             if (cc->interactive()) return cc;
             hitSomething = true; // a plain container's content belongs to its parent
             return nullptr;
         }
         if (!child->hitsOwnContent(lx, ly)) continue;
         if (child->interactive()) {
-            if (child->mouseEnabled()) return child;
-            continue; // a disabled field lets the press through
+            if (!child->mouseEnabled()) continue; // a disabled field lets the press through
+            top = child;
+            return child;
         }
         // A picture is content of its container.
+        top = child;
         hitSomething = true;
         return nullptr;
     }
@@ -72,10 +81,12 @@ DisplayObjectPtr hitIn(const std::shared_ptr<Container>& c, const Matrix& m, dou
 
 } // namespace
 
-DisplayObjectPtr Stage::hitTarget(double sx, double sy) {
+DisplayObjectPtr Stage::hitTarget(double sx, double sy, DisplayObjectPtr* top) {
     bool any = false;
+    DisplayObjectPtr drawn;
     auto self = std::static_pointer_cast<Container>(shared_from_this());
-    DisplayObjectPtr t = hitIn(self, Matrix{}, sx, sy, any);
+    DisplayObjectPtr t = hitIn(self, Matrix{}, sx, sy, any, drawn);
+    if (top) *top = std::move(drawn);
     return t;
 }
 

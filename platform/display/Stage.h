@@ -48,8 +48,9 @@ public:
     // what it takes (it returns true) the display tree never hears of.
     enum class PointerPhase { Down, Move, Up };
     void setInputOverlay(std::function<bool(PointerPhase, double, double)> overlay) { inputOverlay_ = std::move(overlay); }
-    // Topmost object that would take a press at (sx, sy); nullptr when none.
-    DisplayObjectPtr hitTarget(double sx, double sy);
+    // Topmost object that would take a press at (sx, sy); nullptr when none. `top`, when given, receives the drawn
+    // object on top there that does not let presses through (a picture whose container takes the press, say).
+    DisplayObjectPtr hitTarget(double sx, double sy, DisplayObjectPtr* top = nullptr);
 
     void activate();
     void deactivate();

@@ -11,6 +11,7 @@
 #include "platform/display/TextField.h"
 #include "platform/json/Json.h"
 #include "platform/headless/AdScriptCommands.h"
+#include "platform/headless/ScriptLine.h"
 #include "platform/headless/VirtualRunner.h"
 
 namespace platform::headless {
@@ -47,6 +48,27 @@ DisplayObjectPtr findTopmost(const DisplayObjectPtr& obj, const std::string& nam
     return found;
 }
 
+bool isWithin(const DisplayObject* o, const DisplayObject* ancestor) {
+    for (; o; o = o->parent().get())
+        if (o == ancestor) return true;
+    return false;
+}
+
+std::string describe(const DisplayObjectPtr& o) {
+    return o->name().empty() ? o->className() : o->name() + " (" + o->className() + ")";
+}
+
+// What a press at the centre of `obj` would land on instead of it: nothing when the press reaches `obj` (or an
+// object inside it, or the container that takes presses for it) and nothing covers it there.
+DisplayObjectPtr coveringAt(Stage& stage, const DisplayObjectPtr& obj, double sx, double sy) {
+    DisplayObjectPtr top;
+    const DisplayObjectPtr target = stage.hitTarget(sx, sy, &top);
+    if (target && isWithin(target.get(), obj.get())) return nullptr;
+    if (target && !isWithin(obj.get(), target.get())) return target; // something else takes the press
+    if (!top || isWithin(top.get(), obj.get())) return nullptr;
+    return top;
+}
+
 } // namespace
 
 void printTree(Runtime& rt, std::ostream& out) { treeOf(rt.stage(), "", true, out); }
@@ -54,45 +76,52 @@ void printTree(Runtime& rt, std::ostream& out) { treeOf(rt.stage(), "", true, ou
 int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const ScriptOptions& opts, std::ostream& out) {
     FrameCycle& cycle = rt.frames();
     int status = 0;
-    std::string line;
+    std::string text;
     int lineNo = 0;
     auto fail = [&](const std::string& msg) {
         std::cerr << "line " << lineNo << ": " << msg << "\n";
         return 2;
     };
     Stage& stage = *rt.stage();
-    while (std::getline(script, line)) {
+    while (std::getline(script, text)) {
         ++lineNo;
-        if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
-        std::istringstream in(line);
-        std::string cmd;
-        if (!(in >> cmd)) continue;
+        const ScriptLine line = splitScriptLine(text);
+        const std::string& cmd = line.command;
+        const auto& args = line.args;
+        if (cmd.empty()) continue;
+        // Every command takes a fixed number of arguments; anything after them is a mistake in the script.
         if (cmd == "wait") {
-            long long ms = -1;
-            if (!(in >> ms) || ms < 0) return fail("wait needs a number of milliseconds");
-            advanceVirtual(rt, clock, ms);
+            const std::string usage = "wait needs whole milliseconds, at most " + std::to_string(kMaxWaitMs) + " (a virtual year)";
+            if (args.size() != 1) return fail(usage);
+            const auto ms = parseWaitMs(args[0]);
+            if (!ms) return fail(usage + ", not " + args[0]);
+            advanceVirtual(rt, clock, *ms);
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-            double x = 0, y = 0;
-            if (!(in >> x >> y)) return fail(cmd + " needs X Y");
+            const std::string usage = cmd + " needs X Y, plain decimal stage coordinates";
+            if (args.size() != 2) return fail(usage);
+            const auto px = parseCoordinate(args[0]), py = parseCoordinate(args[1]);
+            if (!px || !py) return fail(usage + ", not " + args[0] + " " + args[1]);
+            const double x = *px, y = *py;
             if (cmd == "down") cycle.queueInput([&stage, x, y] { stage.pointerDown(x, y); });
             else if (cmd == "move") cycle.queueInput([&stage, x, y] { stage.pointerMove(x, y); });
             else cycle.queueInput([&stage, x, y] { stage.pointerUp(x, y); });
             advanceVirtual(rt, clock, 0);
         } else if (cmd == "tap") {
-            std::string name;
-            if (!(in >> name)) return fail("tap needs a NAME");
+            if (args.size() != 1) return fail("tap needs a NAME");
+            const std::string& name = args[0];
             auto obj = findTopmost(rt.stage(), name, true);
             if (!obj) return fail("nothing named " + name + " is shown");
             const Rect b = obj->getBounds();
             const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+            // A press that would land on something else is a mistake in the script, not a tap that did nothing.
+            if (auto cover = coveringAt(stage, obj, cx, cy)) return fail(name + " is covered by " + describe(cover));
             cycle.queueInput([&stage, cx, cy] { stage.pointerDown(cx, cy); });
             advanceVirtual(rt, clock, 0);
             cycle.queueInput([&stage, cx, cy] { stage.pointerUp(cx, cy); });
             advanceVirtual(rt, clock, 0);
         } else if (cmd == "shot") {
-            std::string file;
-            if (!(in >> file)) return fail("shot needs a FILE");
-            auto target = safeJoin(opts.shotsDir.empty() ? std::filesystem::path(".") : opts.shotsDir, file);
+            if (args.size() != 1) return fail("shot needs a FILE");
+            auto target = safeJoin(opts.shotsDir.empty() ? std::filesystem::path(".") : opts.shotsDir, args[0]);
             if (!target) return fail("shot file must be a plain file name");
             std::error_code ec;
             std::filesystem::create_directories(target->parent_path(), ec);
@@ -101,10 +130,11 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             if (!(withAds ? *withAds : shown).writePng(target->string())) return fail("cannot write " + target->string());
         } else if (cmd == "save") {
             // The picture as Ctrl+S saves it: into the shots folder as FILE, or into the pictures folder.
-            std::string file, error;
+            if (args.size() > 1) return fail("save takes at most a FILE");
+            std::string error;
             std::optional<std::filesystem::path> saved;
-            if (in >> file) {
-                auto target = safeJoin(opts.shotsDir.empty() ? std::filesystem::path(".") : opts.shotsDir, file);
+            if (args.size() == 1) {
+                auto target = safeJoin(opts.shotsDir.empty() ? std::filesystem::path(".") : opts.shotsDir, args[0]);
                 if (!target) return fail("save file must be a plain file name");
                 saved = saveCanvasAs(rt, *target, error);
             } else {
@@ -117,6 +147,7 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
                 status = 1;
             }
         } else if (cmd == "back") {
+            if (args.size() != 0) return fail("back takes no arguments");
             bool taken = true;
             cycle.queueInput([&stage, &taken] { taken = stage.back(); });
             advanceVirtual(rt, clock, 0);
@@ -125,22 +156,25 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
                 return status;
             }
         } else if (cmd == "tree") {
+            if (args.size() != 0) return fail("tree takes no arguments");
             printTree(rt, out);
         } else if (cmd == "globals") {
+            if (args.size() != 0) return fail("globals takes no arguments");
             out << (opts.globalsJson ? opts.globalsJson() : std::string("{}")) << "\n";
-        } else if (cmd == "activate") {
-            cycle.queueInput([&stage] { stage.activate(); });
-            advanceVirtual(rt, clock, 0);
-        } else if (cmd == "deactivate") {
-            cycle.queueInput([&stage] { stage.deactivate(); });
+        } else if (cmd == "activate" || cmd == "deactivate") {
+            if (args.size() != 0) return fail(cmd + " takes no arguments");
+            if (cmd == "activate") cycle.queueInput([&stage] { stage.activate(); });
+            else cycle.queueInput([&stage] { stage.deactivate(); });
             advanceVirtual(rt, clock, 0);
         } else if (cmd == "network") {
-            std::string v;
-            if (!(in >> v) || (v != "on" && v != "off")) return fail("network needs on or off");
-            rt.web().setNetworkAvailable(v == "on");
+            if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return fail("network needs on or off");
+            rt.web().setNetworkAvailable(args[0] == "on");
             rt.stage()->dispatchEvent(events::NETWORK_CHANGE);
             advanceVirtual(rt, clock, 0);
         } else if (cmd == "ad") {
+            std::string rest;
+            for (const auto& a : args) rest += a + " ";
+            std::istringstream in(rest);
             if (auto err = runAdCommand(rt, in, out); !err.empty()) return fail(err);
             advanceVirtual(rt, clock, 0);
         } else {

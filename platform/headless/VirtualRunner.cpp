@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
@@ -11,7 +12,9 @@ namespace platform::headless {
 int64_t advanceVirtual(Runtime& rt, VirtualClock& clock, int64_t ms) {
     Loop& loop = rt.loop();
     FrameCycle& cycle = rt.frames();
-    const int64_t end = clock.uptime() + std::max<int64_t>(0, ms);
+    // Saturates instead of overflowing: a caller's huge step ends at the clock's last moment.
+    const int64_t step = std::max<int64_t>(0, ms), now = clock.uptime();
+    const int64_t end = step > std::numeric_limits<int64_t>::max() - now ? std::numeric_limits<int64_t>::max() : now + step;
     int64_t frames = 0;
     for (;;) {
         loop.settle(std::chrono::milliseconds(3000));

@@ -8,9 +8,45 @@
 namespace platform::json {
 
 // Small JSON text helpers for the headless tree and globals output.
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is not one; `bad` then tells how
+// many bytes form the maximal ill-formed part that one replacement character stands for (at least 1).
+inline size_t utf8Sequence(const unsigned char* s, size_t n, size_t& bad) {
+    const unsigned char c = s[0];
+    bad = 1;
+    if (c < 0x80) return 1;
+    size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;      // no overlong forms
+        else if (c == 0xED) hi = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        else if (c == 0xF4) hi = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    for (size_t i = 1; i < len; ++i) {
+        const unsigned char min = i == 1 ? lo : 0x80, max = i == 1 ? hi : 0xBF;
+        if (i >= n || s[i] < min || s[i] > max) {
+            bad = i;
+            return 0;
+        }
+    }
+    return len;
+}
+
+// A JSON string literal. Text that is not valid UTF-8 (a damaged file) comes out with U+FFFD in place of each
+// ill-formed part, so the output is always valid UTF-8 and valid JSON.
 inline std::string quote(const std::string& s) {
     std::string o = "\"";
-    for (unsigned char c : s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
         switch (c) {
         case '"': o += "\\\""; break;
         case '\\': o += "\\\\"; break;
@@ -23,9 +59,18 @@ inline std::string quote(const std::string& s) {
                 std::snprintf(b, sizeof b, "\\u%04x", c);
                 o += b;
             } else {
-                o += static_cast<char>(c);
+                size_t bad = 1;
+                if (const size_t len = utf8Sequence(p + i, n - i, bad)) {
+                    o.append(s, i, len);
+                    i += len;
+                } else {
+                    o += "\xEF\xBF\xBD";
+                    i += bad;
+                }
+                continue;
             }
         }
+        ++i;
     }
     return o + "\"";
 }

@@ -2,11 +2,45 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/testing/TestRuntime.h"
 
+#include <thread>
 #include <unistd.h>
 
 using namespace platform;
+
+namespace {
+
+int threadsOfThisProcess() {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/task")) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
+// A folder outside the storage folder that must survive whatever the app does with links to it.
+struct OutsideFolder {
+    OutsideFolder() : dir(fs::temp_directory_path() / ("glimmer-outside-" + std::to_string(getpid()) + "-" + std::to_string(rand()))) {
+        fs::create_directories(dir / "sub");
+        std::ofstream(dir / "stats.txt") << "7";
+        std::ofstream(dir / "a.png") << "png";
+        std::ofstream(dir / "sub" / "b.png") << "png";
+    }
+    ~OutsideFolder() { fs::remove_all(dir); }
+    std::vector<std::string> files() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) out.push_back(fs::relative(e.path(), dir).string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    fs::path dir;
+};
+
+} // namespace
 
 TEST(SafeJoin, RefusesNamesThatCouldLeaveTheFolder) {
     const fs::path base = "/data/PromotionNew/Self";
@@ -92,4 +126,110 @@ TEST(Storage, RenameMovesAWholeFolder) {
     EXPECT_EQ(st.readText(st.inStorage("tree/a/1.txt")).value_or(""), "1");
     EXPECT_FALSE(st.exists(st.inStorage("tree.partial")));
     EXPECT_FALSE(st.rename(st.inStorage("missing"), st.inStorage("x")));
+}
+
+TEST(Storage, ManyBackgroundDeletionsShareOneWorkerAndReportInOrderOnTheLoop) {
+    platform::testing::TestRuntime rt;
+    Storage& st = rt.storage();
+    constexpr int kFolders = 1500; // a 64 KiB campaigns file lists about as many
+    for (int i = 0; i < kFolders; ++i) {
+        const fs::path d = st.inStorage("c/" + std::to_string(i));
+        fs::create_directories(d);
+        for (int f = 0; f < 8; ++f) std::ofstream(d / std::to_string(f)) << "x";
+    }
+    const int threadsBefore = threadsOfThisProcess();
+    const auto loopThread = std::this_thread::get_id();
+    std::vector<int> reported;
+    bool allOk = true, allOnLoop = true;
+    for (int i = 0; i < kFolders; ++i) {
+        st.removeInBackground(st.inStorage("c/" + std::to_string(i)), [&, i](bool ok) {
+            reported.push_back(i);
+            allOk = allOk && ok;
+            allOnLoop = allOnLoop && std::this_thread::get_id() == loopThread;
+        });
+    }
+    EXPECT_LE(threadsOfThisProcess(), threadsBefore + 1);
+    // A busy disk may take longer than one settle allows.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (reported.size() < size_t(kFolders) && std::chrono::steady_clock::now() < deadline) {
+        rt.settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(reported.size(), size_t(kFolders));
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_TRUE(allOk);
+    EXPECT_TRUE(allOnLoop);
+    EXPECT_TRUE(st.list(st.inStorage("c")).empty());
+}
+
+TEST(Storage, QueuedDeletionsFinishWhenTheStorageCloses) {
+    const fs::path dir = fs::temp_directory_path() / ("glimmer-close-" + std::to_string(getpid()));
+    {
+        platform::testing::TestRuntime::Options o;
+        o.storageDir = dir;
+        platform::testing::TestRuntime rt(o);
+        for (int i = 0; i < 200; ++i) ASSERT_TRUE(rt.storage().writeText(rt.storage().inStorage(std::to_string(i) + "/f"), "x"));
+        for (int i = 0; i < 200; ++i) rt.storage().removeInBackground(rt.storage().inStorage(std::to_string(i)));
+    } // no settle: the runtime goes away with the deletions queued
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
+    fs::remove_all(dir);
+}
+
+TEST(Storage, LinksBelowTheStorageFolderAreListedCopiedAndRemovedAsLinks) {
+    platform::testing::TestRuntime rt;
+    Storage& st = rt.storage();
+    OutsideFolder outside;
+    const auto before = outside.files();
+    const fs::path aff = st.inStorage("PromotionNew/Aff");
+    ASSERT_TRUE(st.createDirectories(aff));
+    fs::create_directory_symlink(outside.dir, aff / "0001");                 // a campaign folder that is a link
+    fs::create_directory_symlink(outside.dir, st.inStorage("PromotionNew/Self")); // a channel folder that is a link
+    fs::create_symlink(outside.dir / "stats.txt", aff / "stats.txt");        // a file that is a link
+
+    EXPECT_TRUE(st.list(aff / "0001").empty());
+    EXPECT_TRUE(st.list(st.inStorage("PromotionNew/Self")).empty());
+    EXPECT_EQ(st.list(aff), (std::vector<std::string>{"0001", "stats.txt"}));
+    EXPECT_FALSE(st.remove(st.inStorage("PromotionNew/Self/a.png"))); // through a linked folder: refused
+    EXPECT_FALSE(st.copy(st.inStorage("PromotionNew/Aff"), st.inStorage("PromotionNew/Self/copy")));
+
+    // A copy of the tree holds the links as links, and copying over a link replaces the link.
+    ASSERT_TRUE(st.copy(st.inStorage("PromotionNew"), st.inStorage("Copy")));
+    EXPECT_TRUE(fs::is_symlink(st.inStorage("Copy/Aff/0001")));
+    EXPECT_TRUE(fs::is_symlink(st.inStorage("Copy/Self")));
+    ASSERT_TRUE(st.writeText(st.inStorage("src/stats.txt"), "new"));
+    ASSERT_TRUE(st.copy(st.inStorage("src"), st.inStorage("PromotionNew/Aff")));
+    EXPECT_FALSE(fs::is_symlink(aff / "stats.txt"));
+    EXPECT_EQ(st.readText(aff / "stats.txt").value_or(""), "new");
+
+    st.removeInBackground(aff / "0001");
+    ASSERT_TRUE(st.remove(st.inStorage("Copy")));
+    rt.settle();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(aff / "0001")));
+    EXPECT_EQ(outside.files(), before);
+    EXPECT_EQ(st.readText(outside.dir / "stats.txt").value_or(""), "7");
+}
+
+TEST(Storage, StaleTemporaryFilesOfUnfinishedWritesAreRemoved) {
+    platform::testing::TestRuntime rt;
+    Storage& st = rt.storage();
+    OutsideFolder outside;
+    ASSERT_TRUE(st.writeText(st.inStorage("times.txt"), "4"));
+    ASSERT_TRUE(st.writeText(st.inStorage("PromotionNew/Aff/0001/stats.txt"), "2"));
+    // What a kill between creating and renaming leaves, and names that only look alike.
+    for (const char* name : {"times.txt.tmp482913", "PromotionNew/Aff/0001/stats.txt.tmp7", "PromotionNew/Aff/MainCampaigns.xml.tmp31"})
+        std::ofstream(st.inStorage(name)) << "half";
+    for (const char* name : {"PromotionNew/Aff/0001/a.tmp.png", "PromotionNew/Aff/0001/.tmp5", "notes.tmp", "x.tmp12a"})
+        std::ofstream(st.inStorage(name)) << "keep";
+    std::ofstream(outside.dir / "c.txt.tmp99") << "not ours";
+    fs::create_directory_symlink(outside.dir, st.inStorage("PromotionNew/Self"));
+
+    EXPECT_EQ(st.removeStaleTemporaryFiles(), 3);
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(st.storageDir())) {
+        if (e.is_regular_file() && !e.is_symlink()) left.push_back(fs::relative(e.path(), st.storageDir()).string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"PromotionNew/Aff/0001/.tmp5", "PromotionNew/Aff/0001/a.tmp.png",
+                                              "PromotionNew/Aff/0001/stats.txt", "notes.tmp", "times.txt", "x.tmp12a"}));
+    EXPECT_TRUE(fs::exists(outside.dir / "c.txt.tmp99"));
 }

@@ -5,8 +5,9 @@ app -> startup -> {drawing, promotion_display, ads, rating} -> {localization, pr
 
 A folder may include its own headers and those of any folder on a lower level, never a folder on its own level
 (a sibling) or above it. Inside platform/ the shared runtime never includes a backend (sdl/, headless/) or the
-test support (testing/), which only tests beside the code include, and pictures (raster/) never reach up into the
-display tree (display/) that draws them. tests/, bench/ and tools/ sit above everything. Prints every offending include as
+test support (testing/), which only tests and fuzz targets beside the code include, and pictures (raster/) never
+reach up into the display tree (display/) that draws them. tests/, bench/ and tools/ sit above everything. Prints
+every offending include as
 file:line and exits 1 when there is one.
 """
 import os
@@ -28,7 +29,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def is_test(path):
-    return re.search(r"_test\.(cpp|h)$", path) is not None
+    """Tests and fuzz targets beside the code: both are harnesses that may use the test support."""
+    return re.search(r"_(test|fuzz)\.(cpp|h)$", path) is not None
 
 
 def platform_part(path):

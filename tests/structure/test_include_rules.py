@@ -37,6 +37,7 @@ class IncludeRulesTest(unittest.TestCase):
             ("platform/raster/Glow.cpp", "platform/display/Renderer.h", "platform/raster includes platform/display"),
             ("platform/raster/GlowFilter_test.cpp", "platform/display/Bitmap.h", "platform/raster includes platform/display"),
             ("platform/display/Renderer.cpp", "platform/raster/Glow.h", None),
+            ("platform/json/Json_fuzz.cpp", "platform/testing/FuzzSupport.h", None),
         ]
         for src, target, why in cases:
             with self.subTest(src=src, target=target):

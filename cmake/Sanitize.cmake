@@ -1,0 +1,34 @@
+# The sanitizer build (-DGLIMMER_SANITIZE=ON): AddressSanitizer and UndefinedBehaviorSanitizer in every target,
+# stopping at the first error. Every program carries its own run-time options and leak suppressions, so the test
+# programs, the app they start and the discovery of tests at build time all run the same way without any
+# environment.
+option(GLIMMER_SANITIZE "Build with AddressSanitizer and UBSan (halt on error)" OFF)
+option(GLIMMER_FUZZ "Build libFuzzer programs of the fuzz targets (clang)" OFF)
+
+if(GLIMMER_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+# The libFuzzer programs (GLIMMER_FUZZ) run under AddressSanitizer too and take the same defaults.
+if(GLIMMER_SANITIZE OR GLIMMER_FUZZ)
+  file(READ "${CMAKE_CURRENT_LIST_DIR}/sanitize/lsan.supp" GLIMMER_LSAN_SUPPRESSIONS)
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/sanitize/SanitizerDefaults.cpp.in" "${CMAKE_BINARY_DIR}/SanitizerDefaults.cpp" @ONLY)
+endif()
+
+# Adds the run-time options to every program below `dir`; called once all folders are added.
+function(glimmer_sanitize_programs dir)
+  if(NOT GLIMMER_SANITIZE AND NOT GLIMMER_FUZZ)
+    return()
+  endif()
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${t} PRIVATE "${CMAKE_BINARY_DIR}/SanitizerDefaults.cpp")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    glimmer_sanitize_programs("${sub}")
+  endforeach()
+endfunction()

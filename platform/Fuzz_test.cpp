@@ -1,0 +1,29 @@
+// Runs every fuzz target of the runtime briefly (see platform/testing/FuzzDriver.h). The headers of media files
+// get their target here once the media loader reads them.
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/FuzzDriver.h"
+
+extern "C" {
+int ScriptLine_fuzz_entry(const uint8_t*, size_t);
+int Json_fuzz_entry(const uint8_t*, size_t);
+int HtmlText_fuzz_entry(const uint8_t*, size_t);
+}
+
+using platform::testing::runFuzzTarget;
+
+TEST(Fuzz, ScriptLine) {
+    runFuzzTarget(ScriptLine_fuzz_entry,
+                  {"wait 5000", "down 540.5 -12 # press", "tap ButLang_0\r", "wait 31536000000", "move 1e3 0x10", "shot a.png"}, 20000);
+}
+
+TEST(Fuzz, Json) { runFuzzTarget(Json_fuzz_entry, {"plain", "a\"b\\c\n\t\x01", "\xC3\xA9\xF0\x9F\x98\x80", "\xED\xA0\x80\xC0\xAF\xF4\x90"}, 20000); }
+
+TEST(Fuzz, HtmlText) {
+    runFuzzTarget(HtmlText_fuzz_entry,
+                  {"<b>Bold</b> and <i>it</i>", "<font color=\"#FF8800\" size=\"+2\">x</font><br/><p>p</p>",
+                   "<script>x</script>&amp;&lt;&#x1F600;", "<font size=\"99999999999999999999\">big</font>"},
+                  10000);
+}

@@ -1,0 +1,46 @@
+#include "platform/headless/ScriptLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::headless;
+
+TEST(ScriptLine, SplitsAtBlanksAndDropsComments) {
+    const auto l = splitScriptLine("  tap\tButLang_0   # English\r");
+    EXPECT_EQ(l.command, "tap");
+    EXPECT_EQ(l.args, std::vector<std::string>{"ButLang_0"});
+    EXPECT_TRUE(splitScriptLine("   # only a comment").command.empty());
+    EXPECT_EQ(splitScriptLine("wait 10 junk").args, (std::vector<std::string>{"10", "junk"}));
+}
+
+TEST(ScriptLine, NumbersAreReadStrictly) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> wait;
+        std::optional<double> coordinate;
+    } cases[] = {
+        {"0", 0, 0},
+        {"5000", 5000, 5000},
+        {"31536000000", 31536000000, std::nullopt}, // a virtual year is the longest wait
+        {"31536000001", std::nullopt, std::nullopt},
+        {"9223372036854775807", std::nullopt, std::nullopt},
+        {"99999999999999999999999", std::nullopt, std::nullopt},
+        {"1.5e3", std::nullopt, std::nullopt},
+        {"1e3", std::nullopt, std::nullopt},
+        {"10junk", std::nullopt, std::nullopt},
+        {"540.5", std::nullopt, 540.5},
+        {"-12", std::nullopt, -12},
+        {"+12", std::nullopt, std::nullopt},
+        {"0x10", std::nullopt, std::nullopt},
+        {".5", std::nullopt, std::nullopt},
+        {"5.", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"100001", 100001, std::nullopt}, // beyond any stage
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseWaitMs(c.text), c.wait) << c.text;
+        EXPECT_EQ(parseCoordinate(c.text), c.coordinate) << c.text;
+    }
+}

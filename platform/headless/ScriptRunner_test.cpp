@@ -1,0 +1,98 @@
+#include "platform/headless/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Stage.h"
+#include "platform/raster/Picture.h"
+#include "platform/testing/TestRuntime.h"
+
+using namespace platform;
+
+namespace {
+
+SpritePtr box(const std::string& name, double x, double y, double w, double h) {
+    auto s = std::make_shared<Sprite>();
+    s->setName(name);
+    s->graphics().beginFill(0x336699);
+    s->graphics().drawRect(0, 0, w, h);
+    s->graphicsChanged();
+    s->setPosition(x, y);
+    return s;
+}
+
+struct TapRun {
+    int status;
+    std::string err;
+    int presses;
+};
+
+// Builds a tree with a button "Go" (100x100 at 0,0 that counts its presses), lets `cover` add to it, then taps Go.
+TapRun tapGo(const std::function<void(Stage&, const SpritePtr&)>& cover) {
+    platform::testing::TestRuntime rt;
+    auto go = box("Go", 0, 0, 100, 100);
+    int presses = 0;
+    go->addEventListener(events::MOUSE_DOWN, [&](Event&) { ++presses; });
+    rt.stage().addChild(go);
+    cover(rt.stage(), go);
+    std::istringstream script("tap Go\n");
+    std::ostringstream out;
+    ::testing::internal::CaptureStderr();
+    const int status = headless::runScript(rt.rt(), rt.clock(), script, {}, out);
+    return {status, ::testing::internal::GetCapturedStderr(), presses};
+}
+
+} // namespace
+
+TEST(ScriptTap, APressThatWouldLandOnAnotherObjectIsAScriptError) {
+    struct Case {
+        const char* what;
+        std::function<void(Stage&, const SpritePtr&)> cover;
+        const char* coveredBy; // nullptr: the tap reaches Go
+    } cases[] = {
+        {"nothing over it", [](Stage&, const SpritePtr&) {}, nullptr},
+        {"a form over it takes the press", [](Stage& s, const SpritePtr&) { s.addChild(box("Form", 0, 0, 300, 300)); }, "Form (Sprite)"},
+        {"a picture over it, in a plain container",
+         [](Stage& s, const SpritePtr&) {
+             auto layer = std::make_shared<Container>();
+             layer->setName("Layer");
+             auto pic = std::make_shared<Bitmap>(Picture::create(300, 300, 0xFF000000));
+             pic->setName("Shade");
+             layer->addChild(pic);
+             s.addChild(layer);
+         },
+         "Shade (Bitmap)"},
+        {"an overlay that lets presses through",
+         [](Stage& s, const SpritePtr&) {
+             auto glow = box("Glow", 0, 0, 300, 300);
+             glow->setMouseEnabled(false);
+             glow->setMouseChildren(false);
+             s.addChild(glow);
+         },
+         nullptr},
+        {"a hidden form", [](Stage& s, const SpritePtr&) { s.addChild(box("Form", 0, 0, 300, 300))->setVisible(false); }, nullptr},
+        {"a form beside it", [](Stage& s, const SpritePtr&) { s.addChild(box("Form", 200, 0, 100, 100)); }, nullptr},
+        {"its own label on top",
+         [](Stage&, const SpritePtr& go) {
+             auto label = std::make_shared<Bitmap>(Picture::create(60, 60, 0xFFFFFFFF));
+             label->setPosition(20, 20);
+             go->addChild(label);
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        const TapRun r = tapGo(c.cover);
+        if (c.coveredBy) {
+            EXPECT_EQ(r.status, 2) << c.what;
+            EXPECT_NE(r.err.find(std::string("line 1: Go is covered by ") + c.coveredBy), std::string::npos) << c.what << ": " << r.err;
+            EXPECT_EQ(r.presses, 0) << c.what;
+        } else {
+            EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+            EXPECT_EQ(r.presses, 1) << c.what;
+        }
+    }
+}
