@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/Runtime.h"
+#include "platform/device/Device.h"
 #include "platform/display/Clip.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
@@ -101,6 +102,11 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             printTree(rt, out);
         } else if (cmd == "globals") {
             out << (opts.globalsJson ? opts.globalsJson() : std::string("{}")) << "\n";
+        } else if (cmd == "opened") {
+            // Every address the app had the device open so far, in order (headless devices only record them).
+            if (auto* dev = dynamic_cast<ConfiguredDevice*>(&rt.device())) {
+                for (const auto& address : dev->openedAddresses()) out << json::Object().str("address", address).text() << "\n";
+            }
         } else if (cmd == "activate") {
             stage.activate();
             advanceVirtual(rt, clock, nextFrame, 0);
