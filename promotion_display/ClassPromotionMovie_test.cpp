@@ -220,3 +220,28 @@ TEST_F(PromotionMovieTest, DestroyStopsEverything) {
     rt.advance(1000); // no flip, no cue reaches the destroyed slideshow
     EXPECT_FALSE(v->visible());
 }
+
+TEST_F(PromotionMovieTest, EverySeedCampaignShowsAllItsMedia) {
+    const fs::path seed = fx::TestRuntime::appDir() / "AND_promotion";
+    int campaigns = 0, videos = 0;
+    for (const char* channel : {"Self", "Aff", "AffBanner"}) {
+        for (const auto& dir : fs::directory_iterator(seed / channel)) {
+            if (!dir.is_directory()) continue;
+            std::vector<std::string> media;
+            for (const auto& f : fs::directory_iterator(dir.path())) {
+                const std::string ext = f.path().extension().string();
+                if (ext != ".txt" && ext != ".xml") media.push_back(f.path().string());
+            }
+            std::sort(media.begin(), media.end());
+            auto m = make(media);
+            EXPECT_TRUE(m->DoneLoading) << dir.path();
+            EXPECT_EQ(m->NumOfFailed, 0) << dir.path();
+            EXPECT_EQ(m->LoadedList.size(), media.size()) << dir.path();
+            videos += static_cast<int>(m->LoadedList.size() - m->Media.size());
+            m->Destroy();
+            ++campaigns;
+        }
+    }
+    EXPECT_GE(campaigns, 11);
+    EXPECT_EQ(videos, 3) << "an mp4, an avi and an flv";
+}

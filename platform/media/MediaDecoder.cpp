@@ -10,6 +10,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +34,21 @@ void quietLibraries() {
     // Damaged files are an expected input; the libraries' own messages would only fill the terminal.
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+// The picture demuxer for a file's first bytes; nullptr when they are not a PNG, JPEG or GIF signature. Chosen
+// here rather than by probing, because a probe also weighs the file name and may pick a demuxer that reads
+// numbered file sequences.
+const AVInputFormat* pictureFormatOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[8] = {};
+    in.read(reinterpret_cast<char*>(b), sizeof b);
+    if (in.gcount() < 6) return nullptr;
+    const char* name = nullptr;
+    if (std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0) name = "png_pipe";
+    else if (b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) name = "jpeg_pipe";
+    else if (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0) name = "gif";
+    return name ? av_find_input_format(name) : nullptr;
 }
 
 bool hasAlpha(int format) {
@@ -87,11 +104,16 @@ bool MediaDecoder::openInput(std::string& error) {
         return false;
     }
     const bool image = kind_ == MediaKind::Image;
+    const AVInputFormat* forced = nullptr;
+    if (image && !(forced = pictureFormatOf(file_))) {
+        error = "not a png, jpeg or gif picture";
+        return false;
+    }
     av_->fmt->format_whitelist = av_strdup(image ? kImageFormats : kVideoFormats);
     av_->fmt->protocol_whitelist = av_strdup("file");
     // The "file:" prefix keeps a colon in a file name from being read as another protocol.
     const std::string url = "file:" + std::filesystem::absolute(file_, ec).string();
-    if (int r = avformat_open_input(&av_->fmt, url.c_str(), nullptr, nullptr); r < 0) {
+    if (int r = avformat_open_input(&av_->fmt, url.c_str(), forced, nullptr); r < 0) {
         error = image ? "not a png, jpeg or gif picture" : "not an mp4, avi or flv video";
         (void)r;
         return false;

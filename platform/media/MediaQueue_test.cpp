@@ -84,8 +84,8 @@ TEST_F(MediaQueueTest, EveryFormatDecodesAndEachBrokenFileFailsOnlyItself) {
     for (const auto& g : good) {
         const std::string ext = fs::path(g.name).extension().string().substr(1);
         const fs::path p = file(g.name);
-        ASSERT_TRUE(g.video ? fx::writeTestVideo(p, ext, 160, 120, 12, 25, 0x20C040)
-                            : fx::writeTestImage(p, ext, 90, 60, 0x20C040))
+        ASSERT_TRUE(g.video ? fx::writeTestVideo(p, ext, 160, 120, 12, 25, 0x00FF00)
+                            : fx::writeTestImage(p, ext, 1280, 960, 0x00FF00))
             << g.name;
         // Its broken twin: the same bytes cut short (keeping the start, so the file still looks like its kind).
         ASSERT_TRUE(fx::writeTruncated(p, file(std::string("cut_") + g.name), g.video ? 300 : 40));
@@ -103,7 +103,7 @@ TEST_F(MediaQueueTest, EveryFormatDecodesAndEachBrokenFileFailsOnlyItself) {
         EXPECT_EQ(errors.count(g.name), 0u) << g.name << ": " << errors[g.name];
         auto content = q.content(g.name);
         ASSERT_TRUE(content) << g.name;
-        EXPECT_TRUE(near(rgbOf(content), 0x20C040)) << g.name << std::hex << " " << rgbOf(content);
+        EXPECT_TRUE(near(rgbOf(content), 0x00FF00)) << g.name << std::hex << " " << rgbOf(content);
         if (g.video) {
             auto v = q.video(g.name);
             ASSERT_TRUE(v) << g.name;
@@ -113,8 +113,10 @@ TEST_F(MediaQueueTest, EveryFormatDecodesAndEachBrokenFileFailsOnlyItself) {
             EXPECT_TRUE(v->playing()) << "and play by themselves";
             EXPECT_EQ(fx::frameNumberOf(*v->picture()), 0);
         } else {
-            EXPECT_EQ(content->width(), 90);
-            EXPECT_EQ(content->height(), 60);
+            EXPECT_EQ(content->width(), 1280);
+            EXPECT_EQ(content->height(), 960);
+            // Larger than a first probe's look at the file: the picture's own signature decides, not its name.
+            if (std::string(g.name) == "a.jpg") EXPECT_GT(fs::file_size(file(g.name)), 2048u);
         }
         const std::string cut = std::string("cut_") + g.name;
         EXPECT_EQ(q.content(cut), nullptr) << cut;
