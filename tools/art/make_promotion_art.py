@@ -82,13 +82,14 @@ def open_label():
 
 
 def update_button():
-    w, h = 660, 170
-    defs, body = pill_button(w, h, "#ffe27a", "#ffa928", "#d9801a")
+    """Two rows beside an up arrow: the new-version notice over the word that asks for the update."""
+    w, h = 600, 124
+    defs, body = pill_button(w, h, "#ffc94a", "#f28c00", "#c56a00")
     cy = (h - 10) / 2
-    body += icon_disc(82, cy, 56) + up_arrow(82, cy + 2, 64, "#22b863")
-    body += f'<path d="{star_path(132, 30, 20, 6)}" fill="#ffffff"/>\n'
-    body += text_field("NewVersion", 156, 10, 476, 62, 16, "#7a3b00", bold=False)
-    body += text_field("Update", 156, 70, 476, 82, 9, "#ffffff")
+    body += icon_disc(60, cy, 42) + up_arrow(60, cy + 2, 48, "#22b863")
+    body += f'<path d="{star_path(100, 18, 15, 4.5)}" fill="#ffffff"/>\n'
+    body += text_field("NewVersion", 112, 4, 464, 50, 16, "#5a2a00", bold=False)
+    body += text_field("Update", 112, 50, 464, 60, 9, "#ffffff")
     return svg_doc(w, h, defs, body)
 
 
