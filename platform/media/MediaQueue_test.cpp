@@ -116,7 +116,9 @@ TEST_F(MediaQueueTest, EveryFormatDecodesAndEachBrokenFileFailsOnlyItself) {
             EXPECT_EQ(content->width(), 1280);
             EXPECT_EQ(content->height(), 960);
             // Larger than a first probe's look at the file: the picture's own signature decides, not its name.
-            if (std::string(g.name) == "a.jpg") EXPECT_GT(fs::file_size(file(g.name)), 2048u);
+            if (std::string(g.name) == "a.jpg") {
+                EXPECT_GT(fs::file_size(file(g.name)), 2048u);
+            }
         }
         const std::string cut = std::string("cut_") + g.name;
         EXPECT_EQ(q.content(cut), nullptr) << cut;
