@@ -18,7 +18,11 @@ bool parseScreen(const std::string& text, int& w, int& h) {
 }
 
 void AppOptions::addTo(CLI::App& app) {
-    app.description("Glimmer: glowing drawings for small children.");
+    app.description("Glimmer: glowing drawings for small children.\n\n"
+                    "A child draws with a finger or the mouse: every stroke leaves a trail of glowing, animated brush "
+                    "elements, and line-art coloring pages fill with colour by touch. The window shows one phone or "
+                    "tablet screen.");
+    app.set_version_flag("--version", std::string("glimmer ") + GLIMMER_VERSION, "Print the version and exit");
     app.add_option_function<std::string>(
            "--screen", [this](const std::string& s) {
                if (!parseScreen(s, width, height)) throw CLI::ValidationError("--screen", "expected WxH, e.g. 1080x1920");
@@ -42,14 +46,28 @@ void AppOptions::addTo(CLI::App& app) {
     app.add_option("--storage", storage, "Storage folder of the app (default: the XDG data folder)");
     app.add_option("--config", config, "INI file overriding deployment settings (server addresses, ad ids, key)")
         ->check(CLI::ExistingFile);
+    app.add_flag("--fullscreen", fullscreen, "Start full screen (F11 switches between full screen and a window)");
+    app.add_flag("--mute", mute, "Start with the music switched off; the music button switches it on again");
     app.add_option("--ads", ads, "Advertising: 'test' (labelled test ads) or 'none'")->check(CLI::IsMember({"test", "none"}));
     app.add_flag("--headless", headless, "Run without a window on a virtual clock (needs --script)");
-    app.add_option("--script", script, "Headless script: one command a line (wait, down, move, up, tap, shot, tree, "
-                                       "globals, activate, deactivate, network)")
+    app.add_option("--script", script, "Headless script: one command a line (wait, down, move, up, tap, shot, save, "
+                                       "back, tree, globals, activate, deactivate, network, ad)")
         ->check(CLI::ExistingFile);
     app.add_option("--shots", shots, "Folder for the screenshots of the script's shot commands");
     app.add_option("--network", network, "Headless: what the app sees of the network at start, on or off (default off)")
         ->check(CLI::IsMember({"on", "off"}));
+    app.footer("Keys in the window:\n"
+               "  Escape          back: closes the open form (the coloring book, the rating prompt, a promotion);\n"
+               "                  on the main screen it closes the app. The window's close button does the same.\n"
+               "  F11             full screen on and off\n"
+               "  Ctrl+S          saves the picture (the drawing or coloring page, without the menu) as a PNG file\n"
+               "                  named by date and time into the pictures folder's Glimmer folder\n"
+               "                  (xdg-user-dir PICTURES), or into the storage folder when there is none\n"
+               "\n"
+               "Headless script commands, one a line (# starts a comment):\n"
+               "  wait MS, down X Y, move X Y, up X Y, tap NAME, shot FILE (into --shots), save [FILE] (the picture:\n"
+               "  into --shots as FILE, or without FILE into the pictures folder as Ctrl+S does), back, tree, globals,\n"
+               "  activate, deactivate, network on|off");
 }
 
 std::string AppOptions::validate() const {

@@ -26,7 +26,11 @@ int main(int argc, char** argv) {
     }
     AppSession session(opts);
     session.start();
-    if (!opts.headless) return platform::sdl::runDesktop(session.runtime());
+    if (!opts.headless) {
+        platform::sdl::DesktopOptions desktop;
+        desktop.fullscreen = opts.fullscreen;
+        return platform::sdl::runDesktop(session.runtime(), desktop);
+    }
 
     std::ifstream script(opts.script);
     if (!script) {

@@ -4,6 +4,7 @@
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
 #include "platform/display/Renderer.h"
+#include "platform/raster/Glow.h"
 #include "platform/testing/TestRuntime.h"
 #include "core/CustomEvent.h"
 #include "core/GlobalVarContainer.h"

@@ -44,13 +44,14 @@ struct HeavyScene {
         canvas.Attach(inner, {});
         canvas.BrushName = "bluelight";
         // Seven dots per cell, at fractional places, as fingers leave them.
+        StrokeAnchor anchor;
         for (int c = 0; c < canvas.ScreenDividerX; ++c)
             for (int r = 0; r < canvas.ScreenDividerY; ++r)
                 for (int i = 0; i < 7; ++i) {
                     const double x = (c + 0.2 + 0.09 * i) * canvas.ScreenDividerXQuant + 0.37;
                     const double y = (r + 0.8 - 0.09 * i) * canvas.ScreenDividerYQuant + 0.61;
-                    canvas.MouseDown(x, y);
-                    canvas.MouseUp();
+                    canvas.Press(anchor, x, y);
+                    canvas.Release();
                 }
         canvas.ResumeEffects();
         for (const auto& child : inner->children())

@@ -78,6 +78,7 @@ void GlobalVarContainer::ApplyDeploymentSettings() {
     AppAddress = s.appAddress;
     Admob = s.admob;
     InterstitialAdmob = s.interstitialAdmob;
+    ChildDirected = s.childDirected;
     key = s.key;
 }
 

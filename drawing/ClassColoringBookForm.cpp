@@ -18,7 +18,8 @@ constexpr double kThumbInset = 0.04;
 
 ClassColoringBookForm::ClassColoringBookForm() : ClassColoringBookForm("ClassColoringBook") {}
 
-ClassColoringBookForm::ClassColoringBookForm(std::string pageGraphic) : pageGraphic_(std::move(pageGraphic)) {
+ClassColoringBookForm::ClassColoringBookForm(std::string pageGraphic)
+    : ClassForm(CustomEvent::CLOSE_COLORINGBOOK), pageGraphic_(std::move(pageGraphic)) {
     setName("ClassColoringBookForm");
     connections_ += addEventListener(platform::events::ADDED_TO_STAGE, [this](platform::Event&) { build(); });
 }
@@ -123,12 +124,12 @@ void ClassColoringBookForm::MovePageDown() {
 
 void ClassColoringBookForm::ClickBook(int n) {
     const size_t k = static_cast<size_t>(n) - 1;
-    if (closed_ || n < 1 || k >= thumbnails_.size() || k >= books_.size() || !thumbnails_[k] || !books_[k]->visible()) return;
+    if (Closed() || n < 1 || k >= thumbnails_.size() || k >= books_.size() || !thumbnails_[k] || !books_[k]->visible()) return;
     ProcessBook(thumbnails_[k]->currentFrame());
 }
 
 void ClassColoringBookForm::ProcessBook(int look) {
-    if (closed_) return;
+    if (Closed()) return;
     CustomEvent load(CustomEvent::LOAD_FILE);
     load.ColoringPageNumber = look;
     SendOnStage(load);
@@ -137,19 +138,13 @@ void ClassColoringBookForm::ProcessBook(int look) {
 
 void ClassColoringBookForm::CloseFormMouseDown() { CloseForm(); }
 
-void ClassColoringBookForm::CloseForm() {
-    if (closed_) return;
-    closed_ = true;
-    setVisible(false);
-    SendOnStage(CustomEvent::CLOSE_COLORINGBOOK);
-}
+void ClassColoringBookForm::CloseForm() { Close(); }
 
 void ClassColoringBookForm::Destroy() {
-    connections_.clear();
     books_.clear();
     thumbnails_.clear();
     num_.reset();
     Gra.reset();
     opacity.reset();
-    GV::CleanDisplayObject(std::static_pointer_cast<platform::Container>(shared_from_this()));
+    ClassForm::Destroy();
 }

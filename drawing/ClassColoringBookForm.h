@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ClassForm.h"
 #include "platform/display/Clip.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/TextField.h"
@@ -9,13 +10,13 @@
 // The full-screen chooser of coloring pages: nine thumbnails of the page graphic at a time, paging with
 // wrap-around, a close button. Choosing a thumbnail sends "LOAD_FILE" with its look and closes; closing sends
 // "CLOSE_COLORINGBOOK" and the shell removes the form. It builds itself when placed on the stage.
-class ClassColoringBookForm : public platform::Sprite {
+class ClassColoringBookForm : public ClassForm {
 public:
     ClassColoringBookForm();
     // The thumbnails show looks of `pageGraphic` (the app's is "ClassColoringBook").
     explicit ClassColoringBookForm(std::string pageGraphic);
     std::string className() const override { return "ClassColoringBookForm"; }
-    void Destroy();
+    void Destroy() override;
 
     void CloseFormMouseDown();
     void MovePageDown();
@@ -48,7 +49,6 @@ private:
     std::vector<platform::SpritePtr> books_;      // Book1 .. Book9, absent where the artwork lacks one
     std::vector<platform::ClipPtr> thumbnails_;   // the page graphic inside each
     std::shared_ptr<platform::TextField> num_;
-    platform::Connections connections_;
     int total_ = 0;
-    bool built_ = false, closed_ = false;
+    bool built_ = false;
 };

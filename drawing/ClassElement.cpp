@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Runtime.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "core/GlobalVarContainer.h"

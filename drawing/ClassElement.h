@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Bitmap.h"
 #include "platform/raster/Picture.h"
 
 // One glowing brush element: a square animated picture that loops through its brush's 32 frames, one per

@@ -255,6 +255,26 @@ TEST_F(ChooserOverWorkFixture, TheCloseButtonLeavesTheCanvasAsItWas) {
     EXPECT_EQ(coloringPixel(x_, y_), 0xFFFF3366u);
 }
 
+TEST_F(ChooserFixture, OnlyTheCloseButtonItselfCloses) {
+    open("TestBook9");
+    auto close = part("CloseBook");
+    ASSERT_TRUE(close);
+    const double s = form->Gra->scaleX();
+    EXPECT_NEAR(close->getBounds().width, 140 * s, 2 * s) << "the button's own size, not a box from the corner";
+    // Presses on the header, between the artwork's corner and the button: the chooser stays open.
+    const auto g = form->Gra->getBounds(), c = close->getBounds();
+    for (const auto& [x, y] : {std::pair{g.x + 0.1 * g.width, g.y + 0.03 * g.height},
+                               std::pair{c.x - 0.2 * c.width, c.y + c.height / 2},
+                               std::pair{c.x + c.width / 2, c.y + c.height + 0.1 * c.height}}) {
+        rt().stage().pointerDown(x, y);
+        rt().stage().pointerUp(x, y);
+        EXPECT_TRUE(sent.empty()) << x << "," << y;
+    }
+    EXPECT_TRUE(form->visible());
+    press("CloseBook");
+    EXPECT_EQ(sent, (std::vector<std::string>{"CLOSE_COLORINGBOOK"}));
+}
+
 TEST_F(ChooserFixture, AClosedOrEmptiedFormSendsNothingMore) {
     open("TestBook9");
     press("CloseBook");

@@ -5,6 +5,7 @@
 
 #include "drawing/GlowCanvas.h"
 #include "platform/Runtime.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "core/CustomEvent.h"
@@ -40,13 +41,6 @@ void ColoringPages::Attach(platform::SpritePtr innerColoring, platform::SpritePt
     inner_->setMouseChildren(false);
     book = platform::Clip::create("ClassColoringBook");
     book->setName("book");
-    listenForPress();
-}
-
-void ColoringPages::listenForPress() {
-    press_ = innerColoring_->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event& e) {
-        if (auto* me = dynamic_cast<platform::MouseEvent*>(&e)) MouseDownColoring(*me);
-    });
 }
 
 void ColoringPages::SetColoringMode(bool coloring) {
@@ -148,39 +142,20 @@ void ColoringPages::ResetToUnfilledPage() {
     backgroundFill();
 }
 
-bool ColoringPages::insideDrawArea(double x, double y) const {
-    return x >= 0 && y >= 0 && x < GV::DrawAreaWidth && y < GV::DrawAreaHeight;
+bool ColoringPages::Press(StrokeAnchor& anchor, double x, double y) {
+    if (!innerColoring_ || !InsideDrawArea(x, y)) return false;
+    ColoringFloodFill(x, y, ColoringSelectedColor);
+    anchor.Set(x, y);
+    return true;
 }
 
-void ColoringPages::MouseDownColoring(platform::MouseEvent& e) {
-    if (dragging_ || !insideDrawArea(e.localX, e.localY)) return;
-    ColoringFloodFill(e.localX, e.localY, ColoringSelectedColor);
-    // The last fill point is kept in whole pixels.
-    canvas_->PreviousX = std::trunc(e.localX);
-    canvas_->PreviousY = std::trunc(e.localY);
-    canvas_->CancelResume();
-    canvas_->PauseEffects();
-
-    dragging_ = true;
-    press_.disconnect();
-    auto up = [this](platform::Event&) { MouseUpColoring(); };
-    up_ = innerColoring_->addEventListener(platform::events::MOUSE_UP, up);
-    upOutside_ = innerColoring_->addEventListener(platform::events::RELEASE_OUTSIDE, up);
-    move_ = innerColoring_->addEventListener(platform::events::MOUSE_MOVE, [this](platform::Event& ev) {
-        if (auto* me = dynamic_cast<platform::MouseEvent*>(&ev)) MouseDown_EnterFrameColoring(*me);
-    });
-}
-
-void ColoringPages::MouseDown_EnterFrameColoring(platform::MouseEvent& e) {
+void ColoringPages::Move(StrokeAnchor& anchor, double x, double y) {
     if (countFrames == 0) {
-        const double x = e.localX, y = e.localY;
-        if (GlowCanvas::DistanceTwoPoints(canvas_->PreviousX, x, canvas_->PreviousY, y) > PartInch &&
-            insideDrawArea(x, y)) {
+        if (GlowCanvas::DistanceTwoPoints(anchor.PreviousX, x, anchor.PreviousY, y) > PartInch && InsideDrawArea(x, y)) {
             ColoringFloodFill(x, y, ColoringSelectedColor);
             // The unfilled page itself: it never changes, so the layer can show it without a copy.
             if (InnerColoringSource) innerColoring_->addChild(std::make_shared<platform::Bitmap>(InnerColoringSource));
-            canvas_->PreviousX = std::trunc(x);
-            canvas_->PreviousY = std::trunc(y);
+            anchor.Set(x, y);
             // Bounded memory: merge as soon as the stack is as tall as a release would merge.
             if (innerColoring_->numChildren() >= kMergeAt) FlattenColoring();
         }
@@ -189,13 +164,4 @@ void ColoringPages::MouseDown_EnterFrameColoring(platform::MouseEvent& e) {
     if (countFrames >= 3) countFrames = 0;
 }
 
-void ColoringPages::MouseUpColoring() {
-    if (!dragging_) return;
-    dragging_ = false;
-    FlattenColoring();
-    listenForPress();
-    up_.disconnect();
-    upOutside_.disconnect();
-    move_.disconnect();
-    canvas_->ScheduleResume();
-}
+void ColoringPages::Release() { FlattenColoring(); }

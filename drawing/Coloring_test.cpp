@@ -6,8 +6,11 @@
 #include <cstring>
 #include <tuple>
 
+#include "drawing/ClassElement.h"
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
+#include "drawing/StrokeInput.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Renderer.h"
 #include "platform/testing/TestRuntime.h"
 #include "core/CustomEvent.h"
@@ -43,6 +46,8 @@ protected:
         hooks.ResetColoring = [this] { pages.ResetToUnfilledPage(); };
         canvas.Attach(inner, hooks);
         pages.Attach(coloring, outline, inner, canvas, 32);
+        strokes.Attach(inner, canvas);
+        strokes.Attach(coloring, pages);
     }
 
     void load(int page) {
@@ -85,6 +90,7 @@ protected:
     platform::SpritePtr coloring, outline, inner;
     GlowCanvas canvas;
     ColoringPages pages;
+    StrokeInput strokes{canvas};
 };
 
 int64_t countValue(const Picture& p, uint32_t argb) {
@@ -211,12 +217,10 @@ TEST_F(ColoringFixture, PressesOutsideTheDrawAreaAreIgnored) {
     pages.SetColoringMode(true);
     coloring->graphics().beginFill(0, 0);
     coloring->graphics().drawRect(-50, -50, 1200, 1500); // reachable outside the draw area too
-    platform::MouseEvent e("mouseDown", 0, 0);
     for (auto [x, y] : {std::pair{-1.0, 5.0}, {5.0, -1.0}, {1080.0, 5.0}, {5.0, 1320.0}}) {
-        e.localX = x;
-        e.localY = y;
-        pages.MouseDownColoring(e);
-        EXPECT_FALSE(pages.dragging());
+        rt.stage().pointerDown(x, y + kTop);
+        EXPECT_FALSE(strokes.InStroke()) << x << "," << y;
+        rt.stage().pointerUp(x, y + kTop);
         EXPECT_EQ(coloring->numChildren(), 1);
     }
 }
@@ -256,7 +260,7 @@ TEST_F(ColoringFixture, DragFillsAtMostEveryThirdMoveBeyondPartInchAndTheCountCa
     pages.ColoringSelectedColor = 0xFFFFFFFF;
     auto& stage = rt.stage();
     stage.pointerDown(100, 100 + kTop);
-    EXPECT_TRUE(pages.dragging());
+    EXPECT_TRUE(strokes.InStroke());
     EXPECT_EQ(coloring->numChildren(), 2);
     // Small moves, each within PartInch (32) of the last fill point: nothing is added.
     for (int i = 0; i < 9; ++i) stage.pointerMove(100 + (i % 3) * 10, 100 + kTop);
@@ -269,7 +273,7 @@ TEST_F(ColoringFixture, DragFillsAtMostEveryThirdMoveBeyondPartInchAndTheCountCa
     EXPECT_EQ(coloring->numChildren(), 4);
     EXPECT_EQ(pages.countFrames, 2);
     stage.pointerUp(600, 600 + kTop);
-    EXPECT_FALSE(pages.dragging());
+    EXPECT_FALSE(strokes.InStroke());
     EXPECT_EQ(coloring->numChildren(), 4) << "fewer than eight layers stay unmerged";
 
     // The next drag continues the count: its second move is the one considered.
@@ -290,17 +294,42 @@ TEST_F(ColoringFixture, ReleaseOutsideEndsTheDragAndBrushesResumeASecondLater) {
     menu->graphics().drawRect(0, 1600, 1080, 200);
     rt.stage().addChild(menu);
     rt.stage().pointerDown(50, 50 + kTop);
-    EXPECT_TRUE(pages.dragging());
-    EXPECT_FALSE(canvas.PauseResumeTimer.pending());
+    EXPECT_TRUE(strokes.InStroke());
+    EXPECT_FALSE(strokes.PauseResumeTimer.pending());
     rt.stage().pointerUp(50, 1700);
-    EXPECT_FALSE(pages.dragging());
-    EXPECT_TRUE(canvas.PauseResumeTimer.pending());
+    EXPECT_FALSE(strokes.InStroke());
+    EXPECT_TRUE(strokes.PauseResumeTimer.pending());
     rt.advance(1001);
-    EXPECT_FALSE(canvas.PauseResumeTimer.pending());
+    EXPECT_FALSE(strokes.PauseResumeTimer.pending());
     // Listening for presses again.
     rt.stage().pointerDown(50, 50 + kTop);
-    EXPECT_TRUE(pages.dragging());
+    EXPECT_TRUE(strokes.InStroke());
     rt.stage().pointerUp(50, 50 + kTop);
+}
+
+TEST_F(ColoringFixture, AColoringTouchSoonAfterAStrokeKeepsTheElementsRestingUntilASecondAfterIt) {
+    GV::_stageWidth = 1080;
+    canvas.PrepareBrushes();
+    canvas.PrepareLocationMatrix();
+    load(1);
+    auto& stage = rt.stage();
+    stage.pointerDown(100, 100 + kTop); // drawing mode: one element
+    stage.pointerUp(100, 100 + kTop);
+    ASSERT_EQ(inner->numChildren(), 1);
+    auto element = std::dynamic_pointer_cast<ClassElement>(inner->getChildAt(0));
+    ASSERT_TRUE(element);
+    rt.advance(500);
+    pages.SetColoringMode(true);
+    stage.pointerDown(700.6, 700.2 + kTop);
+    EXPECT_EQ(strokes.Anchor.PreviousX, 700) << "one anchor for both layers, in whole pixels";
+    EXPECT_EQ(strokes.Anchor.PreviousY, 700);
+    rt.advance(600);
+    EXPECT_FALSE(element->running()) << "the touch cancelled the resumption the stroke had asked for";
+    stage.pointerUp(700.6, 700.2 + kTop);
+    rt.advance(999);
+    EXPECT_FALSE(element->running());
+    rt.advance(1);
+    EXPECT_TRUE(element->running());
 }
 
 TEST_F(ColoringFixture, ALongDragKeepsFewLayersAndShowsItsFills) {

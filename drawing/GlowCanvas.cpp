@@ -3,9 +3,6 @@
 #include <cmath>
 
 #include "drawing/ClassElement.h"
-#include "platform/Runtime.h"
-#include "platform/display/Event.h"
-#include "platform/display/Stage.h"
 #include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
@@ -42,21 +39,6 @@ void GlowCanvas::Attach(platform::SpritePtr inner, Hooks hooks) {
     }
     inner_ = std::move(inner);
     hooks_ = std::move(hooks);
-    up_.disconnect();
-    outside_.disconnect();
-    move_.disconnect();
-    inStroke_ = false;
-    listenForPress();
-}
-
-void GlowCanvas::listenForPress() {
-    if (!inner_) return;
-    press_ = inner_->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event& e) {
-        auto& me = static_cast<platform::MouseEvent&>(e);
-        double x = me.stageX, y = me.stageY;
-        inner_->globalToLocal(x, y);
-        MouseDown(x, y);
-    });
 }
 
 void GlowCanvas::PrepareBrushes() {
@@ -82,10 +64,6 @@ void GlowCanvas::PrepareLocationMatrix() {
         for (int r = 0; r < ScreenDividerY; ++r)
             cellOrder_.push_back(&LocationMatrix[std::to_string(c) + "_" + std::to_string(r)]);
     MatrixReady = true;
-}
-
-bool GlowCanvas::InsideDrawArea(double x, double y) {
-    return x >= 0 && x < GV::DrawAreaWidth && y >= 0 && y < GV::DrawAreaHeight;
 }
 
 std::optional<std::string> GlowCanvas::CellKey(double x, double y) const {
@@ -142,57 +120,29 @@ std::shared_ptr<ClassElement> GlowCanvas::placeElement(double x, double y) {
     return e;
 }
 
-void GlowCanvas::MouseDown(double x, double y) {
-    if (!inner_ || inStroke_ || !InsideDrawArea(x, y)) return;
-    CancelResume();
-    PauseEffects();
-    press_.disconnect();
-    inStroke_ = true;
-    up_ = inner_->addEventListener(platform::events::MOUSE_UP, [this](platform::Event&) { MouseUp(); });
-    outside_ = inner_->addEventListener(platform::events::RELEASE_OUTSIDE, [this](platform::Event&) { MouseUp(); });
-    // Moves go to whatever lies under the finger; the stage hears them all.
-    if (auto stage = platform::runtime().stage()) {
-        move_ = stage->addEventListener(platform::events::MOUSE_MOVE, [this](platform::Event& ev) {
-            auto& me = static_cast<platform::MouseEvent&>(ev);
-            double mx = me.stageX, my = me.stageY;
-            inner_->globalToLocal(mx, my);
-            MouseDown_EnterFrame(mx, my);
-        });
-    }
-    PreviousX = std::trunc(x);
-    PreviousY = std::trunc(y);
+bool GlowCanvas::Press(StrokeAnchor& anchor, double x, double y) {
+    if (!inner_ || !InsideDrawArea(x, y)) return false;
+    anchor.Set(x, y);
     if (BrushName == kEraser) CleanMatrix(x, y);
     else placeElement(x, y);
+    return true;
 }
 
-void GlowCanvas::MouseDown_EnterFrame(double x, double y) {
-    if (!inStroke_) return;
-    const double d = DistanceTwoPoints(PreviousX, x, PreviousY, y);
+void GlowCanvas::Move(StrokeAnchor& anchor, double x, double y) {
+    const double d = DistanceTwoPoints(anchor.PreviousX, x, anchor.PreviousY, y);
     const double D = lookup(GV::BrushDistance, BrushName, 0);
-    if (!(d > D) || D <= 0 || !InsideDrawArea(x, y)) return;
+    if (!inner_ || !(d > D) || D <= 0 || !InsideDrawArea(x, y)) return;
     if (BrushName == kEraser) {
-        PreviousX = std::trunc(x);
-        PreviousY = std::trunc(y);
+        anchor.Set(x, y);
         CleanMatrix(x, y);
         return;
     }
     const int N = static_cast<int>(std::floor(d / D));
-    const double ux = (x - PreviousX) / d, uy = (y - PreviousY) / d;
-    const double ax = PreviousX, ay = PreviousY;
+    const double ax = anchor.PreviousX, ay = anchor.PreviousY;
+    const double ux = (x - ax) / d, uy = (y - ay) / d;
     for (int k = 1; k <= N; ++k) placeElement(ax + k * D * ux, ay + k * D * uy);
     // The rest of the distance counts towards the next move.
-    PreviousX = std::trunc(ax + N * D * ux);
-    PreviousY = std::trunc(ay + N * D * uy);
-}
-
-void GlowCanvas::MouseUp() {
-    if (!inStroke_) return;
-    inStroke_ = false;
-    up_.disconnect();
-    outside_.disconnect();
-    move_.disconnect();
-    listenForPress();
-    ScheduleResume();
+    anchor.Set(ax + N * D * ux, ay + N * D * uy);
 }
 
 void GlowCanvas::SetBrush(int look) {
@@ -231,11 +181,6 @@ void GlowCanvas::PauseEffects() {
 void GlowCanvas::ResumeEffects() {
     forEachElement([](const std::shared_ptr<ClassElement>& e) { e->Resume(); });
 }
-
-void GlowCanvas::ScheduleResume() {
-    PauseResumeTimer = platform::runtime().loop().delay(1000, [this] { ResumeEffects(); });
-}
-void GlowCanvas::CancelResume() { PauseResumeTimer.cancel(); }
 
 double GlowCanvas::DistanceTwoPoints(double x1, double x2, double y1, double y2) {
     return std::hypot(x2 - x1, y2 - y1);

@@ -7,18 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/StrokeTool.h"
 #include "platform/display/DisplayObject.h"
-#include "platform/loop/Scheduler.h"
 
 class ClassElement;
-namespace platform {
-struct MouseEvent;
-}
 
 // The glow drawing canvas on the drawing layer `Inner`: the brush table, the choice of brush, strokes that
-// become glowing elements, the location matrix that bounds how many pile up in one spot, the eraser, clearing
-// the page, and pausing all animation while a finger is down. The shell owns it.
-class GlowCanvas {
+// become glowing elements, the location matrix that bounds how many pile up in one spot, the eraser and clearing
+// the page. The shell owns it; its strokes come through StrokeInput, which also pauses every element while a
+// finger is down.
+class GlowCanvas : public StrokeTool {
 public:
     struct Hooks {
         std::function<void(bool)> SetColoringMode; // coloring pages: drawing mode on a brush choice
@@ -26,9 +24,9 @@ public:
         std::function<void()> PageCleared;         // shell: the promotion trigger of clearing
     };
 
-    ~GlowCanvas();
+    ~GlowCanvas() override;
 
-    // Takes the drawing layer and starts listening for presses on it.
+    // Takes the drawing layer, on which the elements are placed.
     void Attach(platform::SpritePtr inner, Hooks hooks);
 
     void PrepareBrushes();
@@ -40,33 +38,26 @@ public:
     void ClearDrawing();
     void PauseEffects();
     void ResumeEffects();
-    // Resumption 1000 ms after a release; a new press cancels it.
-    void ScheduleResume();
-    void CancelResume();
     static double DistanceTwoPoints(double x1, double x2, double y1, double y2);
 
-    // Stroke handlers of the drawing layer; points are in draw-area coordinates.
-    void MouseDown(double x, double y);
-    void MouseDown_EnterFrame(double x, double y);
-    void MouseUp();
-    bool InStroke() const { return inStroke_; }
+    // A stroke on the drawing layer, in draw-area coordinates: the press places an element (or erases), each move
+    // places elements at the brush's spacing from the anchor.
+    bool Press(StrokeAnchor& anchor, double x, double y) override;
+    void Move(StrokeAnchor& anchor, double x, double y) override;
+    void Release() override {}
 
     // Matrix upkeep at a point in draw-area coordinates.
     void AddToMatrix(double x, double y, const std::shared_ptr<ClassElement>& element);
     void CleanMatrix(double x, double y);
     // The key "c_r" of the point's cell; absent outside the draw area.
     std::optional<std::string> CellKey(double x, double y) const;
-    static bool InsideDrawArea(double x, double y);
 
     std::string BrushName = "bluelight";
-    double PreviousX = -1, PreviousY = -1;
     double ScreenDivider = 20, ScreenDividerX = 0, ScreenDividerY = 0, ScreenDividerXQuant = 0, ScreenDividerYQuant = 0;
     bool MatrixReady = false;
     std::map<std::string, std::vector<std::shared_ptr<ClassElement>>> LocationMatrix;
-    platform::TimerHandle PauseResumeTimer;
 
 private:
-    void listenForPress();
     std::shared_ptr<ClassElement> placeElement(double x, double y);
     void takeOut(const std::shared_ptr<ClassElement>& e);
     template <class Fn>
@@ -76,7 +67,4 @@ private:
     std::vector<std::vector<std::shared_ptr<ClassElement>>*> cellOrder_;
     platform::SpritePtr inner_;
     Hooks hooks_;
-    platform::ScopedConnection press_;
-    platform::ScopedConnection up_, outside_, move_;
-    bool inStroke_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "drawing/ClassElement.h"
 #include "drawing/SheetFixture_test.h"
+#include "drawing/StrokeInput.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 
@@ -77,6 +78,7 @@ protected:
         hooks.PageCleared = [this] { ++cleared; };
         hooks.SetColoringMode = [this](bool on) { modes.push_back(on); };
         canvas.Attach(inner, hooks);
+        strokes.Attach(inner, canvas);
     }
     // Pointer input in draw-area coordinates, through the stage.
     void down(double x, double y) { rt().stage().pointerDown(x, y + kTop); }
@@ -103,6 +105,7 @@ protected:
     }
 
     GlowCanvas canvas;
+    StrokeInput strokes{canvas};
     platform::SpritePtr inner;
     int resets = 0, cleared = 0;
     std::vector<bool> modes;
@@ -127,10 +130,10 @@ TEST_F(CanvasTest, FirstStrokeUsesBluelightAndPlacesAPausedElementAtThePointer) 
     EXPECT_DOUBLE_EQ(all[0]->x(), 300.7);
     EXPECT_NEAR(all[0]->y(), 400.2, 1e-9);
     EXPECT_FALSE(all[0]->running());
-    EXPECT_EQ(canvas.PreviousX, 300);
-    EXPECT_EQ(canvas.PreviousY, 400);
+    EXPECT_EQ(strokes.Anchor.PreviousX, 300);
+    EXPECT_EQ(strokes.Anchor.PreviousY, 400);
     EXPECT_EQ(cell(*canvas.CellKey(300.7, 400.2)).size(), 1u);
-    EXPECT_TRUE(canvas.InStroke());
+    EXPECT_TRUE(strokes.InStroke());
 }
 
 TEST_F(CanvasTest, SpacingIsMeasuredFromTheAnchorAndTheRestCarriesOver) {
@@ -145,7 +148,7 @@ TEST_F(CanvasTest, SpacingIsMeasuredFromTheAnchorAndTheRestCarriesOver) {
         EXPECT_DOUBLE_EQ(all[k]->x(), 100 + k * D);
         EXPECT_DOUBLE_EQ(all[k]->y(), 300);
     }
-    EXPECT_EQ(canvas.PreviousX, 100 + 3 * D);
+    EXPECT_EQ(strokes.Anchor.PreviousX, 100 + 3 * D);
     // The half D left over counts: a little more than another half places the fourth at 4D.
     move(100 + 4 * D + 1, 300);
     all = elements();
@@ -158,13 +161,13 @@ TEST_F(CanvasTest, SpacingIsMeasuredFromTheAnchorAndTheRestCarriesOver) {
     ASSERT_EQ(all.size(), 8u);
     EXPECT_NEAR(all[7]->x(), ax + 3 * D * 0.6, 1e-9);
     EXPECT_NEAR(all[7]->y(), 300 + 3 * D * 0.8, 1e-9);
-    EXPECT_EQ(canvas.PreviousX, std::trunc(ax + 3 * D * 0.6));
-    EXPECT_EQ(canvas.PreviousY, std::trunc(300 + 3 * D * 0.8));
+    EXPECT_EQ(strokes.Anchor.PreviousX, std::trunc(ax + 3 * D * 0.6));
+    EXPECT_EQ(strokes.Anchor.PreviousY, std::trunc(300 + 3 * D * 0.8));
     // A move out of the draw area places nothing, however far.
     move(100, -50);
     EXPECT_EQ(elements().size(), 8u);
     up(100, -50);
-    EXPECT_FALSE(canvas.InStroke());
+    EXPECT_FALSE(strokes.InStroke());
 }
 
 TEST_F(CanvasTest, ACellKeepsTheNewestOfTheCurrentBrushDepth) {
@@ -246,14 +249,19 @@ TEST_F(CanvasTest, ElementsRestWhileTouchingAndStartTogetherASecondAfterRelease)
 }
 
 TEST_F(CanvasTest, PressOutsideTheDrawAreaStartsNothing) {
-    canvas.MouseDown(-1, 10);
-    canvas.MouseDown(1080, 10);
-    canvas.MouseDown(10, 1320.06);
-    EXPECT_FALSE(canvas.InStroke());
+    // The layer reaches past the draw area, as a press could.
+    inner->graphics().beginFill(0x000000, 0);
+    inner->graphics().drawRect(-50, -50, 1200, 1500);
+    inner->graphicsChanged();
+    for (auto [x, y] : {std::pair{-1.0, 10.0}, {1080.0, 10.0}, {10.0, 1320.06}}) {
+        down(x, y);
+        EXPECT_FALSE(strokes.InStroke()) << x << "," << y;
+        up(x, y);
+    }
     EXPECT_TRUE(elements().empty());
     // and the layer goes on waiting for presses
     down(10, 10);
-    EXPECT_TRUE(canvas.InStroke());
+    EXPECT_TRUE(strokes.InStroke());
 }
 
 TEST_F(CanvasTest, ChoosingABrushAndClearingThePage) {

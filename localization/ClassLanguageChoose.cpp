@@ -50,7 +50,7 @@ constexpr size_t kDeviceLanguages = 3;
 
 } // namespace
 
-ClassLanguageChoose::ClassLanguageChoose(bool force) : ForceChoose(force) {
+ClassLanguageChoose::ClassLanguageChoose(bool force) : ClassForm(CustomEvent::CLOSE_LANGUAGE), ForceChoose(force) {
     setName("ClassLanguageChoose");
     connections_ += addEventListener(platform::events::ADDED_TO_STAGE, [this](platform::Event&) { Start(); });
 }
@@ -72,12 +72,12 @@ void ClassLanguageChoose::Start() {
     SetLang(GV::Language);
 
     if (!ForceChoose && savedLanguage) {
-        Close();
+        CloseChooser();
         return;
     }
     if (!ForceChoose && PriorityLangCode.size() == 1) {
         SetLang("en");
-        Close();
+        CloseChooser();
         return;
     }
     ShowForm();
@@ -182,8 +182,16 @@ void ClassLanguageChoose::ShowForm() {
         H = stage()->stageHeight();
     }
     const double n = static_cast<double>(PriorityLangCode.size());
-    const double b = 0.07 * H, g = 0.03 * H;
-    const double c = (b + g) * n - g;
+    double b = 0.07 * H, g = 0.03 * H;
+    double c = (b + g) * n - g;
+    // A column taller than the stage would leave its first and last buttons off screen, where no one can choose
+    // them: buttons and gaps then shrink together until the column, with a gap above and below, fits the stage.
+    if (c > H && c > 0) {
+        const double k = H / (c + 2 * g);
+        b *= k;
+        g *= k;
+        c = (b + g) * n - g;
+    }
 
     // Takes every press meant for what lies below.
     FullBlock = platform::Clip::create("ClassFullScreenBlock");
@@ -245,7 +253,7 @@ void ClassLanguageChoose::ShowForm() {
 }
 
 void ClassLanguageChoose::SetLanguage(const std::string& buttonName) {
-    if (closed_) return;
+    if (Closed()) return;
     const std::string prefix = "ButLang_";
     if (buttonName.rfind(prefix, 0) != 0) return;
     const std::string digits = buttonName.substr(prefix.size());
@@ -256,18 +264,7 @@ void ClassLanguageChoose::SetLanguage(const std::string& buttonName) {
     GV::Language = PriorityLangCode[index];
     SetLang(GV::Language);
     SaveLanguage();
-    Close();
+    CloseChooser();
 }
 
-void ClassLanguageChoose::Close() {
-    if (closed_) return;
-    closed_ = true;
-    setVisible(false);
-    closeTimer_ = platform::runtime().loop().delay(10, [] { SendOnStage(CustomEvent::CLOSE_LANGUAGE); });
-}
-
-void ClassLanguageChoose::Destroy() {
-    closeTimer_.cancel();
-    connections_.clear();
-    GV::CleanDisplayObject(std::static_pointer_cast<platform::Container>(shared_from_this()));
-}
+void ClassLanguageChoose::CloseChooser() { Close(10); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ClassForm.h"
 #include "platform/display/Clip.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/loop/Scheduler.h"
@@ -11,11 +12,10 @@
 // works out the candidates (English, up to three device languages, the country's languages, a fill-up of Spanish,
 // Russian, German and French), keeps those the embedded fonts can show and lets the user pick one from a column of
 // buttons that name each language in its own words. It then hides itself and, 10 ms later, sends "CLOSE_LANGUAGE".
-class ClassLanguageChoose : public platform::Sprite {
+class ClassLanguageChoose : public ClassForm {
 public:
     explicit ClassLanguageChoose(bool force);
     std::string className() const override { return "ClassLanguageChoose"; }
-    void Destroy();
 
     // Loads the translations of the languages in LanguagesSupported (English always) into the settings holder.
     static void ReadLanguagesXML();
@@ -41,10 +41,8 @@ private:
     void SetLang(std::string code);
     void ShowForm();
     void SetLanguage(const std::string& buttonName);
-    void Close();
+    // Hides the chooser; "CLOSE_LANGUAGE" follows 10 ms later.
+    void CloseChooser();
 
-    platform::Connections connections_;
-    platform::TimerHandle closeTimer_;
     bool started_ = false;
-    bool closed_ = false;
 };

@@ -202,14 +202,46 @@ TEST_F(LanguageChooseTest, ThreeCandidatesOnAThousandPixelStage) {
     EXPECT_NEAR(block.height, 1000, 0.01);
 }
 
-TEST_F(LanguageChooseTest, ElevenCandidatesMakeAColumnTallerThanTheStage) {
-    GV::_stageHeight = 1000;
-    start({"de-DE", "fr-FR", "it-IT"}, {"xx|pt,nl,sv,fi,da,pl,tr", std::nullopt});
-    auto& c = open();
-    const auto buttons = c.buttons();
-    ASSERT_EQ(buttons.size(), 11u);
-    const double top = buttons.front()->getBounds().y, bottom = buttons.back()->getBounds().bottom();
-    EXPECT_NEAR(bottom - top, 1070, 0.01);
+// A column that would be taller than the stage shrinks, buttons and gaps alike, until every button is on screen.
+TEST_F(LanguageChooseTest, AColumnTallerThanTheStageShrinksUntilEveryButtonIsOnScreen) {
+    struct Case {
+        const char* what;
+        double width, height;
+        Strings device;
+        std::string country;
+        size_t atLeast; // candidates that remain
+    } cases[] = {
+        {"eleven candidates", 1080, 1000, {"de-DE", "fr-FR", "it-IT"}, "xx|pt,nl,sv,fi,da,pl,tr", 11},
+        {"India on a device set to Arabic, Thai and Georgian", 720, 1280, {"ar-EG", "th-TH", "ka-GE"},
+         "in|hi,bn,te,mr,ta,ur,gu,kn,ml,pa", 12},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        GV::_stageWidth = k.width;
+        GV::_stageHeight = k.height;
+        start(k.device, {k.country, std::nullopt});
+        auto& c = open();
+        const auto buttons = c.buttons();
+        ASSERT_GE(buttons.size(), k.atLeast);
+        const double n = static_cast<double>(buttons.size());
+        ASSERT_GT((0.1 * n - 0.03) * k.height, k.height) << "the column of the usual figures would not fit";
+        EXPECT_EQ(c.labels().front(), "English");
+        const auto first = buttons.front()->getBounds(), last = buttons.back()->getBounds();
+        EXPECT_GT(first.y, 0);
+        EXPECT_LT(last.bottom(), k.height);
+        EXPECT_NEAR((first.y + last.bottom()) / 2, k.height / 2, 0.01) << "centred";
+        // Buttons and gaps keep the proportions of 0.07 to 0.03, and the buttons their shape.
+        const double b = first.height, g = buttons[1]->getBounds().y - first.bottom();
+        EXPECT_NEAR(g / b, 3.0 / 7.0, 1e-6);
+        for (const auto& button : buttons) {
+            EXPECT_NEAR(button->getBounds().height, b, 1e-6);
+            EXPECT_NEAR(button->getBounds().width, 3.6 * b, 1e-6);
+        }
+        EXPECT_NEAR(last.bottom() - first.y + 2 * g, k.height, 0.01) << "with a gap above and below, the stage is full";
+        // The last one can be chosen.
+        c.tap(static_cast<int>(buttons.size()) - 1);
+        EXPECT_EQ(GV::Language, c.chooser->PriorityLangCode.back());
+    }
 }
 
 TEST_F(LanguageChooseTest, SavedLanguageIsUsedWithoutAsking) {

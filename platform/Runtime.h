@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/ads/AdExtension.h"
@@ -11,10 +12,12 @@
 
 namespace platform {
 
+class FrameCycle;
+class Picture;
 class Stage;
 
-// Everything product code reaches of the machine. A backend builds one and installs it for the run; product code
-// finds it through runtime(). Tests build a headless one per test process.
+// Everything product code reaches of the machine. assembleRuntime() (RuntimeSetup.h) builds one and the backend
+// installs it for the run; product code finds it through runtime(). Tests build a headless one per test process.
 class Runtime {
 public:
     Runtime(std::unique_ptr<Clock> clock, std::unique_ptr<Storage> storage, std::unique_ptr<Device> device,
@@ -31,8 +34,14 @@ public:
     AdExtension& ads() { return *ads_; }
     DeploymentSettings& settings() { return settings_; }
     const std::shared_ptr<Stage>& stage() { return stage_; }
+    // The frame cycle both backends drive.
+    FrameCycle& frames() { return *frames_; }
 
     void replaceWeb(std::unique_ptr<WebLoader> web) { web_ = std::move(web); }
+
+    // The app tells what its canvas looks like (the picture a child made, for saving); absent until it has one.
+    void setCanvasSource(std::function<std::shared_ptr<Picture>()> source) { canvas_ = std::move(source); }
+    std::shared_ptr<Picture> canvasPicture() const { return canvas_ ? canvas_() : nullptr; }
 
 private:
     std::unique_ptr<Clock> clock_;
@@ -44,6 +53,8 @@ private:
     std::unique_ptr<AdExtension> ads_;
     DeploymentSettings settings_;
     std::shared_ptr<Stage> stage_;
+    std::unique_ptr<FrameCycle> frames_;
+    std::function<std::shared_ptr<Picture>()> canvas_;
 };
 
 // The installed runtime; aborts with a message when none is installed.

@@ -20,3 +20,5 @@ bool ChannelList::Prepare(const std::filesystem::path& StoragePath, const std::s
     ParseStoredWhenEmpty(StoragePath, InnerLib);
     return true;
 }
+
+void PrepareChannelList(const std::string& InnerLib) { ChannelList::Prepare(platform::runtime().storage().storageDir(), InnerLib); }

@@ -14,3 +14,6 @@ struct ChannelList {
     // profile is loaded and the list parsed if it is still empty. Returns whether the file was there.
     static bool Prepare(const std::filesystem::path& StoragePath, const std::string& InnerLib);
 };
+
+// The ad holders' preparation of their channel (ChannelList::Prepare) in the running app's storage directory.
+void PrepareChannelList(const std::string& InnerLib);

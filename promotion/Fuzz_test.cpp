@@ -19,6 +19,7 @@ int MainCampaigns_fuzz_entry(const uint8_t*, size_t);
 int RulesFile_fuzz_entry(const uint8_t*, size_t);
 int TitleFile_fuzz_entry(const uint8_t*, size_t);
 int KeywordFile_fuzz_entry(const uint8_t*, size_t);
+int ScreensList_fuzz_entry(const uint8_t*, size_t);
 }
 
 namespace {
@@ -56,9 +57,14 @@ std::string mutate(std::string s, std::mt19937& rng) {
     return s;
 }
 
-std::string readFile(const fs::path& p) {
+// A seed document shipped with the app. A seed that is missing or empty fails the test: fuzzing from "" alone
+// would still pass, and the seeds would vanish unnoticed.
+std::string seedFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    if (!in.is_open()) ADD_FAILURE() << "seed file missing: " << p;
+    else if (text.empty()) ADD_FAILURE() << "seed file empty: " << p;
+    return text;
 }
 
 void runTarget(Entry entry, std::vector<std::string> seeds, int rounds) {
@@ -86,7 +92,7 @@ const std::string kKey = "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqr
 
 std::vector<std::string> mainFiles() {
     std::vector<std::string> out;
-    for (const std::string ch : {"Self", "Aff", "AffBanner"}) out.push_back(readFile(seedDir() / ch / "MainCampaigns.xml"));
+    for (const std::string ch : {"Self", "Aff", "AffBanner"}) out.push_back(seedFile(seedDir() / ch / "MainCampaigns.xml"));
     out.push_back("<main><Settings Num=\"0001\" AppID=\"0101\" Exp=\"0\" Prior=\"\" Keywords=\"kids,,paint\"><Link Link=\"a\"/>"
                   "<Link Link=\"b\"/></Settings><Settings Num=\"../x\" Exp=\"0\"><Link/></Settings></main>");
     return out;
@@ -113,12 +119,16 @@ TEST(Fuzz, MainCampaigns) {
 
 TEST(Fuzz, RulesFile) {
     runTarget(RulesFile_fuzz_entry,
-              {readFile(seedDir() / "Aff" / "rules.xml"), "<main><R AppID=\"0017\" MaxCampaigns=\"1e999\" KeySearch=\"NaN\"/></main>"}, 2000);
+              {seedFile(seedDir() / "Aff" / "rules.xml"), "<main><R AppID=\"0017\" MaxCampaigns=\"1e999\" KeySearch=\"NaN\"/></main>"}, 2000);
 }
 
 TEST(Fuzz, TitleFile) {
-    runTarget(TitleFile_fuzz_entry, {readFile(seedDir() / "Self" / "0101" / "title.xml"), readFile(seedDir() / "Aff" / "0202" / "title.xml")},
+    runTarget(TitleFile_fuzz_entry, {seedFile(seedDir() / "Self" / "0101" / "title.xml"), seedFile(seedDir() / "Aff" / "0202" / "title.xml")},
               3000);
+}
+
+TEST(Fuzz, ScreensList) {
+    runTarget(ScreensList_fuzz_entry, {"0105/a.png\r\n0105/b.jpg\r\n\r\n", "x/..\ny/.\n/\n\\\\a\nc.gif", "0105/deep/c d.mp4"}, 3000);
 }
 
 TEST(Fuzz, KeywordFile) { runTarget(KeywordFile_fuzz_entry, {"game-5_kids-3", "kids_paint-2_-4_a-b-c", "x-1e999_y-NaN"}, 2000); }

@@ -119,13 +119,29 @@ void GlobalAff::DeleteDirectory_Total(const fs::path& dir) {
     if (storage.exists(dir)) storage.removeInBackground(dir);
 }
 
-void GlobalAff::DeleteDirectory_WithExclude(const fs::path& dir, const std::string& ExcludeFile) {
+void GlobalAff::DeleteDirectory_WithExclude(const fs::path& dir, const std::string& ExcludeFile, std::function<void()> allDone) {
     auto& storage = platform::runtime().storage();
-    if (!storage.isDirectory(dir)) return;
-    for (const auto& name : storage.list(dir)) {
-        const fs::path p = dir / name;
-        // Folders go whole, whatever they hold; files only when their path does not name the excluded file.
-        if (storage.isDirectory(p) || p.string().find(ExcludeFile) == std::string::npos) storage.removeInBackground(p);
+    std::vector<fs::path> doomed;
+    if (storage.isDirectory(dir)) {
+        for (const auto& name : storage.list(dir)) {
+            const fs::path p = dir / name;
+            // Folders go whole, whatever they hold; files only when their path does not name the excluded file.
+            if (storage.isDirectory(p) || p.string().find(ExcludeFile) == std::string::npos) doomed.push_back(p);
+        }
+    }
+    if (!allDone) {
+        for (const auto& p : doomed) storage.removeInBackground(p);
+        return;
+    }
+    if (doomed.empty()) {
+        allDone();
+        return;
+    }
+    auto left = std::make_shared<size_t>(doomed.size());
+    for (const auto& p : doomed) {
+        storage.removeInBackground(p, [left, allDone](bool) {
+            if (--*left == 0) allDone();
+        });
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,7 +115,10 @@ struct GlobalAff {
 
     // --- storage ---
     static void DeleteDirectory_Total(const std::filesystem::path& dir);
-    static void DeleteDirectory_WithExclude(const std::filesystem::path& dir, const std::string& ExcludeFile);
+    // `allDone`, when given, runs on the loop once every deletion has finished (at once when there was nothing to
+    // delete), for a caller that writes into the folder next.
+    static void DeleteDirectory_WithExclude(const std::filesystem::path& dir, const std::string& ExcludeFile,
+                                            std::function<void()> allDone = {});
 
     // Paths of the tree.
     static std::filesystem::path ChannelDir(const std::filesystem::path& StoragePath, const std::string& InnerLib);

@@ -58,11 +58,13 @@ void AddPromotionCommands(CLI::App& app, int& exitCode, std::istream& in, std::o
         for (int i = 0; i < opt->count; ++i) out << Random::nextInt() << "\n";
     });
 
-    auto* protect = app.add_subcommand("protect", "standard input as protected text on standard output");
+    auto* protect = app.add_subcommand("protect", "standard input as protected text on standard output (no line end, "
+                                                  "so that `protect > MainCampaigns.xml` makes a file the app reads)");
     protect->add_option("--key", opt->key, keyHelp);
     protect->callback([opt, &in, &out, &err, &exitCode] {
         if (auto enc = Blowfish::encrypt(readAll(in), opt->key)) {
-            out << *enc << "\n";
+            // The stored form is exactly the protected text: a line end after it would make the file unreadable.
+            out << *enc;
         } else {
             err << "protect: cannot protect this text (longer than 65535 bytes, or an unusable key text)\n";
             exitCode = 1;
@@ -94,7 +96,10 @@ void AddPromotionCommands(CLI::App& app, int& exitCode, std::istream& in, std::o
         }
     });
 
-    auto* campaigns = app.add_subcommand("campaigns", "parse a channel's stored main campaigns file and print the lists");
+    auto* campaigns = app.add_subcommand(
+        "campaigns", "parse a channel's stored main campaigns file and print the lists; like the app's parse it prunes the "
+                     "storage folder: removes the campaign folders the file no longer lists and empties retired ones "
+                     "(all but stats.txt)");
     campaigns->add_option("CHANNEL", opt->channel, "Aff, Self or AffBanner")->required()->check(CLI::IsMember(GlobalAff::Channels));
     campaigns->add_option("--storage", opt->storage, "storage folder")->required();
     campaigns->add_option("--key", opt->key, keyHelp);

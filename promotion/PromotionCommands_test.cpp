@@ -73,7 +73,9 @@ TEST(PromotionCommands, ProtectAndUnprotectRoundTripAnyText) {
     for (const std::string& text : {std::string(""), std::string("<main/>\n"), std::string("caf\xC3\xA9\r\n\0x", 8), std::string(65535, 'a')}) {
         auto p = run({"protect"}, text);
         ASSERT_EQ(p.exitCode, 0);
-        EXPECT_EQ(Blowfish::decrypt(p.out.substr(0, p.out.size() - 1), platform::DeploymentSettings{}.key), text) << "default key";
+        // Exactly the stored form: what `protect > MainCampaigns.xml` writes is read back by the app's strict rule.
+        EXPECT_EQ(Blowfish::decrypt(p.out, platform::DeploymentSettings{}.key), text) << "default key";
+        EXPECT_EQ(p.out.find('\n'), std::string::npos);
         EXPECT_EQ(run({"unprotect"}, p.out).out, text);
 
         auto pk = run({"protect", "--key", key}, text);

@@ -49,7 +49,7 @@ std::string Trimmed(const std::string& s) {
 
 } // namespace
 
-ClassPromotionForm::ClassPromotionForm(std::string lib) : InnerLib(std::move(lib)) {
+ClassPromotionForm::ClassPromotionForm(std::string lib) : ClassForm(CustomEvent::CLOSE_PROMOTION), InnerLib(std::move(lib)) {
     setName("ClassPromotionForm");
     connections_ += addEventListener(platform::events::ADDED_TO_STAGE, [this](platform::Event&) { Opening(); });
 }
@@ -71,7 +71,7 @@ void ClassPromotionForm::After(int64_t ms, std::function<void()> fn) {
 // --- opening ---
 
 void ClassPromotionForm::Opening() {
-    if (opened_ || closed_) return;
+    if (opened_ || Done()) return;
     opened_ = true;
     auto& rt = platform::runtime();
     W = GV::_stageWidth > 0 ? GV::_stageWidth : rt.stage()->stageWidth();
@@ -94,7 +94,7 @@ void ClassPromotionForm::Opening() {
 }
 
 void ClassPromotionForm::LoadStoragePath() {
-    if (closed_) return;
+    if (Done()) return;
     GlobalAff::UserKeywordsLoad(StoragePath, InnerLib);
     if (!GV::GotPromotionLib || GlobalAff::RunnedLib[InnerLib] == 1) return skipbut_Mousedown();
     GlobalAff::PauseDownload = true;
@@ -164,7 +164,7 @@ void ClassPromotionForm::LoadMovies() {
 }
 
 void ClassPromotionForm::CheckLoadedMovies_EnterFrame() {
-    if (closed_ || !TempMovies) return;
+    if (Done() || !TempMovies) return;
     std::vector<std::shared_ptr<ClassPromotionMovie>> waiting;
     for (const auto& child : TempMovies->children()) {
         auto m = std::dynamic_pointer_cast<ClassPromotionMovie>(child);
@@ -192,7 +192,7 @@ void ClassPromotionForm::failedLoadingTimeout() { skipbut_Mousedown(); }
 // --- arrangement ---
 
 void ClassPromotionForm::ArrangeStage() {
-    if (closed_) return;
+    if (Done()) return;
     const auto& list = GlobalAff::ToPromoteToDo[InnerLib];
     if (list.empty() || Movies->numChildren() < 1) {
         // Nothing of the head campaign could be shown: the next parse drops it for good.
@@ -291,7 +291,7 @@ void ClassPromotionForm::LayControls() {
 }
 
 void ClassPromotionForm::VisibleButClose() {
-    if (closed_ || !ButClose) return;
+    if (Done() || !ButClose) return;
     ButClose->setVisible(true);
 }
 
@@ -309,7 +309,7 @@ void ClassPromotionForm::ReadLatestVersion() {
 // --- controls ---
 
 void ClassPromotionForm::MoviesMouseUp() {
-    if (closed_) return;
+    if (Done()) return;
     ClassCampaignDesc* c = Campaign(CurrentSelfPointer);
     if (!c) return;
     PressedDownload(CreateSendLang(*c));
@@ -323,7 +323,7 @@ void ClassPromotionForm::PressedDownload(const std::string& address) {
 }
 
 void ClassPromotionForm::UpdateBut_Mousedown() {
-    if (closed_) return;
+    if (Done()) return;
     PressedDownload(GV::AppAddress);
 }
 
@@ -340,13 +340,13 @@ void ClassPromotionForm::ClearStrip() {
 }
 
 void ClassPromotionForm::ReplaceMovie(int step) {
-    if (closed_) return;
+    if (Done()) return;
     ClearStrip(); // the loading label behind it shows through
     After(kReplaceDelayMs, [this, step] { ReplaceMovieContinue(step); });
 }
 
 void ClassPromotionForm::ReplaceMovieContinue(int step) {
-    if (closed_) return;
+    if (Done()) return;
     const int n = static_cast<int>(GlobalAff::ToPromoteToDo[InnerLib].size());
     if (n == 0) return;
     CurrentSelfPointer = ((CurrentSelfPointer + step) % n + n) % n;
@@ -375,8 +375,15 @@ void ClassPromotionForm::StatsWriteNever(int index) {
 // --- closing ---
 
 void ClassPromotionForm::skipbut_Mousedown() {
-    if (closed_) return;
-    closed_ = true;
+    if (Done()) return;
+    StopEverything();
+    // The close event goes only from a form that is still on the stage.
+    if (onStage()) Close();
+}
+
+void ClassPromotionForm::StopEverything() {
+    if (stopped_) return;
+    stopped_ = true;
     setVisible(false);
     for (auto& m : std::vector<std::shared_ptr<ClassPromotionMovie>>(movies_)) DropMovie(m);
     loadingCheck_.disconnect();
@@ -384,12 +391,10 @@ void ClassPromotionForm::skipbut_Mousedown() {
     delays_.clear();
     GlobalAff::ToParseLockRunningPromotion[InnerLib] = false;
     GlobalAff::PauseDownload = false;
-    if (onStage()) SendOnStage(CustomEvent::CLOSE_PROMOTION);
 }
 
 void ClassPromotionForm::Destroy() {
-    skipbut_Mousedown();
-    connections_.clear();
+    StopEverything();
     ButClose.reset();
     ButUpdate.reset();
     ButOpen.reset();
@@ -399,5 +404,5 @@ void ClassPromotionForm::Destroy() {
     ArrowLeft.reset();
     TempMovies.reset();
     Movies.reset();
-    GV::CleanDisplayObject(std::static_pointer_cast<platform::Container>(shared_from_this()));
+    ClassForm::Destroy();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ClassForm.h"
 #include "platform/display/Clip.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/loop/Scheduler.h"
@@ -17,12 +18,12 @@ class ClassPromotionMovie;
 // campaign's delay. It counts impressions and taps in the campaigns' statistics files, feeds the user's keyword
 // profile and pauses the campaign downloads while it is open. Nothing happens until it is added to the display;
 // it closes by hiding itself and sending CLOSE_PROMOTION, and the shell then calls Destroy().
-class ClassPromotionForm : public platform::Sprite {
+class ClassPromotionForm : public ClassForm {
 public:
     explicit ClassPromotionForm(std::string InnerLib);
     ~ClassPromotionForm() override;
     std::string className() const override { return "ClassPromotionForm"; }
-    void Destroy();
+    void Destroy() override;
 
     // The address opened for a campaign: its link, followed by its language prefix and the current language when
     // the prefix is not empty. Built afresh on every opening; the stored link never changes.
@@ -41,8 +42,6 @@ public:
     platform::TimerHandle FailedTimeout;
 
     platform::ClipPtr ButClose, ButUpdate, ButOpen, LoadingText, TitleOurNewApps, ArrowRight, ArrowLeft;
-
-    bool Closed() const { return closed_; }
 
 private:
     void Opening();
@@ -66,6 +65,9 @@ private:
     void StatsWriteNever(int index);
     // Closes the form, for every reason.
     void skipbut_Mousedown();
+    // Ends the form's work: slideshows, checks, delays, the flags it holds for the downloader. Once only.
+    void StopEverything();
+    bool Done() const { return Closed() || stopped_; }
 
     ClassCampaignDesc* Campaign(int index) const;
     std::filesystem::path CampaignDir(int index) const;
@@ -79,6 +81,5 @@ private:
     std::vector<std::shared_ptr<ClassPromotionMovie>> movies_; // every slideshow this form made and has not dropped
     platform::ScopedConnection loadingCheck_;
     std::vector<platform::TimerHandle> delays_;
-    platform::Connections connections_;
-    bool opened_ = false, closed_ = false;
+    bool opened_ = false, stopped_ = false;
 };

@@ -43,7 +43,7 @@ void fitInto(platform::Clip& holder, const platform::Rect& area) {
 }
 } // namespace
 
-ClassRatingForm::ClassRatingForm() {
+ClassRatingForm::ClassRatingForm() : ClassForm(CustomEvent::CLOSE_RATING) {
     setName("ClassRatingForm");
     connections_ += addEventListener(platform::events::ADDED_TO_STAGE, [this](platform::Event&) {
         build();
@@ -115,20 +115,20 @@ void ClassRatingForm::layout() {
 }
 
 void ClassRatingForm::ButOk_MouseDown() {
-    if (closed_) return;
+    if (Closed()) return;
     platform::runtime().device().openAddress(GV::AppAddress);
     GV::CurrentTimesOpened = RatedOrDeclined;
     writeRatingFile();
-    close();
+    Close();
 }
 
-void ClassRatingForm::ButLater_MouseDown() { close(); }
+void ClassRatingForm::ButLater_MouseDown() { Close(); }
 
 void ClassRatingForm::ButNever_MouseDown() {
-    if (closed_) return;
+    if (Closed()) return;
     GV::CurrentTimesOpened = RatedOrDeclined;
     writeRatingFile();
-    close();
+    Close();
 }
 
 void ClassRatingForm::writeRatingFile() {
@@ -137,15 +137,7 @@ void ClassRatingForm::writeRatingFile() {
     st.writeText(st.inStorage(GV::RatingFileName), std::to_string(static_cast<long long>(GV::CurrentTimesOpened)));
 }
 
-void ClassRatingForm::close() {
-    if (closed_) return;
-    closed_ = true;
-    setVisible(false);
-    SendOnStage(CustomEvent::CLOSE_RATING);
-}
-
 void ClassRatingForm::Destroy() {
-    connections_.clear();
     ClassRatingFormGraphics.reset();
-    GV::CleanDisplayObject(std::static_pointer_cast<platform::Container>(shared_from_this()));
+    ClassForm::Destroy();
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ClassForm.h"
 #include "platform/display/Clip.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/loop/Scheduler.h"
@@ -9,11 +10,11 @@
 // The rating prompt: a white veil over the whole stage and a panel that asks the user to rate the app, with a rate
 // button, a later button and a never button. Rating or declining stores 10000 in the rating file, so the launch
 // counter never brings the prompt back; later leaves the count as it is.
-class ClassRatingForm : public platform::Sprite {
+class ClassRatingForm : public ClassForm {
 public:
     ClassRatingForm();
     std::string className() const override { return "ClassRatingForm"; }
-    void Destroy();
+    void Destroy() override;
 
     platform::ClipPtr ClassRatingFormGraphics;
 
@@ -25,8 +26,5 @@ private:
     void ButLater_MouseDown();
     void ButNever_MouseDown();
     void writeRatingFile();
-    void close();
-    platform::Connections connections_;
     bool built_ = false;
-    bool closed_ = false;
 };

@@ -1,10 +1,10 @@
 #include "startup/ClassGeneral.h"
 
-#include <charconv>
-#include <system_error>
+#include <cmath>
 
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
+#include "promotion/DecimalText.h"
 #include "promotion/GlobalAff.h"
 #include "core/CustomEvent.h"
 #include "core/GlobalVarContainer.h"
@@ -12,25 +12,20 @@
 using GV = GlobalVarContainer;
 
 namespace {
-// The largest count kept; a file holding more (or anything but a whole decimal number) counts from 0 again, so a
-// damaged file never turns into a count that cannot be written back as it was read.
-constexpr long long MaxCount = 1'000'000'000'000LL;
+// The largest count kept; a file holding more (or anything that is not a number) counts from 0 again, so a
+// damaged file never turns into a count that cannot be written back.
+constexpr double MaxCount = 1'000'000'000'000.0;
 
-// A count file holds one whole number as decimal text; a missing or unreadable file counts as 0.
+// A count file holds one number as decimal text; a missing, unreadable or damaged file counts as 0. It is read as
+// a number, so "5.0" is 5; a launch count is whole, so a fraction is cut off. Spaces or a line end around the
+// number (a file edited by hand) do not lose the count.
 double readCount(const std::string& name) {
     auto& st = platform::runtime().storage();
     auto text = st.readText(st.inStorage(name));
     if (!text) return 0;
-    // Spaces or a line end around the number (a file edited by hand) do not lose the count.
-    const auto b = text->find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return 0;
-    const auto e = text->find_last_not_of(" \t\r\n");
-    long long v = 0;
-    const char* first = text->data() + b;
-    const char* last = text->data() + e + 1;
-    auto [end, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || end != last || v < 0 || v > MaxCount) return 0;
-    return static_cast<double>(v);
+    const auto v = ParseDecimal(*text);
+    if (!v || *v < 0 || *v > MaxCount) return 0;
+    return std::trunc(*v);
 }
 std::string countText(double v) { return std::to_string(static_cast<long long>(v)); }
 } // namespace

@@ -88,7 +88,9 @@ TEST_F(ClassGeneralTest, CountsTheLaunchInBothFilesFromWhatTheyHold) {
         {"10000", "41", 10001, "10001", "42"},          // rated or declined: counts on from 10000
         {"banana", "", 1, "1", "1"},                    // damaged files count as 0
         {"10000\n", "-4", 10001, "10001", "1"},       // a line end keeps the count; a negative one is damaged
-        {"99999999999999999999999", "1e3", 1, "1", "1"}, // nothing that cannot be written back as read
+        {"99999999999999999999999", "NaN", 1, "1", "1"}, // nothing that cannot be written back
+        {"5.0", " 1e3 ", 6, "6", "1001"},              // read as numbers, written back as whole counts
+        {"8.75", "0x10", 9, "9", "1"},                  // a fraction of a launch is cut off; hex is no decimal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rating.value_or("<none>"));

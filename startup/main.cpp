@@ -8,6 +8,7 @@
 #include "drawing/ClassColoringBookForm.h"
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
+#include "drawing/StrokeInput.h"
 #include "localization/ClassLanguageChoose.h"
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
@@ -18,6 +19,7 @@
 #include "startup/ClassGeneral.h"
 #include "core/CustomEvent.h"
 #include "startup/FirstResize.h"
+#include "startup/ShellLayout.h"
 #include "core/GlobalVarContainer.h"
 
 using GV = GlobalVarContainer;
@@ -32,6 +34,8 @@ main::main() {
     setName("main");
     Canvas = std::make_unique<GlowCanvas>();
     Coloring = std::make_unique<ColoringPages>();
+    Strokes = std::make_unique<StrokeInput>(*Canvas);
+    layout_ = std::make_unique<ShellLayout>();
     // The launch counter and network watch is the first act; it starts itself once on the stage.
     General = std::make_shared<ClassGeneral>();
     connections_ += addEventListener(ADDED_TO_STAGE, [this](platform::Event&) { onAddedToStage(); });
@@ -78,6 +82,7 @@ void main::InitStage() {
     on(CustomEvent::OPEN_RATING, [this](platform::Event&) { EventOpenRatingForm(); });
     on(CustomEvent::CLOSE_RATING, [this](platform::Event&) { EventCloseRatingForm(); });
     on(CustomEvent::CLOSE_LANGUAGE, [this](platform::Event&) { EventCloseLanguageForm(); });
+    on(platform::events::BACK, [this](platform::Event& e) { EventBack(e); });
 
     Canvas->PrepareBrushes();
     EventOpenLanguageForm();
@@ -94,6 +99,34 @@ void main::startConsentFlow() {
     });
 }
 
+void main::EventBack(platform::Event& e) {
+    // The topmost open form closes as its own close button would close it. The language chooser is no such form:
+    // the app cannot go on without a language, so back there (or on the main screen) leaves the app.
+    auto& stage = *platform::runtime().stage();
+    const std::shared_ptr<ClassForm> open[] = {ColoringBookForm, RatingForm, PromotionForm};
+    ClassForm* top = nullptr;
+    int topIndex = -1;
+    for (const auto& form : open) {
+        const int i = form && !form->Closed() ? stage.getChildIndex(form) : -1;
+        if (i > topIndex) {
+            topIndex = i;
+            top = form.get();
+        }
+    }
+    if (!top) return;
+    e.preventDefault();
+    top->Close();
+}
+
+// Every form opens and closes the same way: on top of the stage while its field holds it, the banner re-evaluated
+// after each change. A close event for a form that is not open changes nothing.
+template <class T>
+void main::openForm(std::shared_ptr<T>& field, std::shared_ptr<T> form) {
+    field = std::move(form);
+    platform::runtime().stage()->addChild(field);
+    CheckToEnableBanner();
+}
+
 template <class T>
 void main::closeForm(std::shared_ptr<T>& field) {
     if (!field) return;
@@ -104,17 +137,11 @@ void main::closeForm(std::shared_ptr<T>& field) {
 }
 
 void main::EventOpenLanguageForm() {
-    LanguageForm = std::make_shared<ClassLanguageChoose>(GV::EventOpenLanguageForm_Force);
-    platform::runtime().stage()->addChild(LanguageForm);
-    CheckToEnableBanner();
+    openForm(LanguageForm, std::make_shared<ClassLanguageChoose>(GV::EventOpenLanguageForm_Force));
 }
 
 void main::EventCloseLanguageForm() {
-    if (LanguageForm) {
-        LanguageForm->removeFromParent();
-        LanguageForm->Destroy();
-        LanguageForm.reset();
-    }
+    closeForm(LanguageForm);
     if (!GV::EventOpenLanguageForm_Force) {
         GV::EventOpenLanguageForm_Force = true;
         ContinueStageInit();
@@ -126,34 +153,8 @@ void main::EventCloseLanguageForm() {
 void main::ContinueStageInit() {
     auto& rt = platform::runtime();
     auto& stage = *rt.stage();
-    const double W = GV::_stageWidth, H = GV::_stageHeight, DPI = rt.device().dpi();
-    GV::ButtonSize = std::min(W / 9, DPI);
-    PartInch = std::round(DPI / 15);
-    GV::ButtonGap = 0.15 * GV::ButtonSize;
-    GV::ButtonStartX = 0.15 * GV::ButtonSize;
-    GV::StartYOfGame = 1.3 * GlobalAff::AdHeight;
-    const double S = GV::StartYOfGame;
-
-    // Layer 1: the black background.
-    BackgroundBlack = platform::Clip::create("ClassBackgroundBlack");
-    BackgroundBlack->setName("BackgroundBlack");
-    BackgroundBlack->setWidth(W + 4);
-    BackgroundBlack->setHeight(H);
-    stage.addChild(BackgroundBlack);
-    // Layer 2: the holder of the canvas and menu.
-    MainHolder = std::make_shared<platform::Container>();
-    MainHolder->setName("MainHolder");
-    MainPlay = std::make_shared<platform::Sprite>();
-    MainPlay->setName("MainPlay");
-    MainHolder->addChild(MainPlay);
-    stage.addChild(MainHolder);
-    // Layer 3: the banner cover.
-    BannerCover = std::make_shared<platform::Sprite>();
-    BannerCover->setName("BannerCover");
-    BannerCover->graphics().beginFill(0x2E2E2E, 0.7);
-    BannerCover->graphics().drawRect(0, 0, W + 4, S);
-    BannerCover->graphicsChanged();
-    stage.addChild(BannerCover);
+    PartInch = ShellLayout::ComputeValues(rt.device().dpi(), GlobalAff::AdHeight);
+    layout_->AddLayers(stage);
 
     std::weak_ptr<const void> owner = shared_from_this();
     connections_ += stage.addEventListener(LoadLevelEvent::SELECTED_LEVEL, [this](platform::Event&) { LoadLevel(); }, owner);
@@ -164,8 +165,6 @@ void main::ContinueStageInit() {
 
     rt.ads().initialiseCore();
 
-    GV::DrawAreaWidth = W;
-    GV::DrawAreaHeight = 0.98 * (H - 3 * GV::ButtonSize - GV::ButtonGap - S);
     Canvas->PrepareLocationMatrix();
     LoadLevel();
 }
@@ -177,32 +176,7 @@ void main::LoadLevel() {
 
 void main::startGame() {
     auto& stage = *platform::runtime().stage();
-    const double S = GV::StartYOfGame;
-    Inner = std::make_shared<platform::Sprite>();
-    Inner->setName("Inner");
-    InnerBackGround = platform::Clip::create("ClassBackground");
-    InnerBackGround->setName("InnerBackGround");
-    InnerBackGround->setWidth(GV::DrawAreaWidth);
-    InnerBackGround->setHeight(GV::DrawAreaHeight);
-    InnerBackGround->setPosition(0, S);
-    InnerColoring = std::make_shared<platform::Sprite>();
-    InnerColoring->setName("InnerColoring");
-    InnerColoringTemplate = std::make_shared<platform::Sprite>();
-    InnerColoringTemplate->setName("InnerColoringTemplate");
-    InnerColoringTemplate->setMouseEnabled(false);
-    InnerColoringTemplate->setMouseChildren(false);
-
-    MainPlay->addChild(InnerBackGround);
-    MainPlay->addChild(InnerColoring);
-    MainPlay->addChild(InnerColoringTemplate);
-    // A fully transparent fill so that presses anywhere in the draw area reach the drawing layer.
-    Inner->graphics().beginFill(0x000000, 0);
-    Inner->graphics().drawRect(0, 0, GV::DrawAreaWidth, GV::DrawAreaHeight);
-    Inner->graphicsChanged();
-    MainPlay->addChild(Inner);
-    for (auto& layer : {platform::DisplayObjectPtr(InnerColoring), platform::DisplayObjectPtr(InnerColoringTemplate),
-                        platform::DisplayObjectPtr(Inner)})
-        layer->setPosition(0, S);
+    layout_->AddCanvasLayers();
 
     GlowCanvas::Hooks canvasHooks;
     canvasHooks.SetColoringMode = [this](bool on) { Coloring->SetColoringMode(on); };
@@ -211,8 +185,11 @@ void main::startGame() {
         if (!HadFirstNewPage) HadFirstNewPage = true;
         else CheckToShowAff();
     };
-    Canvas->Attach(Inner, canvasHooks);
-    Coloring->Attach(InnerColoring, InnerColoringTemplate, Inner, *Canvas, PartInch);
+    auto& l = *layout_;
+    Canvas->Attach(l.Inner, canvasHooks);
+    Coloring->Attach(l.InnerColoring, l.InnerColoringTemplate, l.Inner, *Canvas, PartInch);
+    Strokes->Attach(l.Inner, *Canvas);
+    Strokes->Attach(l.InnerColoring, *Coloring);
 
     CreateMenu();
 
@@ -237,81 +214,23 @@ void main::startGame() {
 }
 
 void main::CreateMenu() {
-    const double W = GV::_stageWidth, H = GV::_stageHeight;
-    const double B = GV::ButtonSize, G = GV::ButtonGap;
-    const double y1 = H - 3 * B - G;
+    auto& l = *layout_;
+    l.AddMenu();
     std::weak_ptr<const void> owner = shared_from_this();
-
-    ButColors = platform::Clip::create("ClassColorPicker");
-    ButColors->setName("ButColors");
-    ButColors->gotoAndStop(1);
-    ButColors->setHeight(B);
-    ButColors->setWidth(W - 2 * G - 2 * B);
-    ButColors->setPosition(G, y1);
-    ButColors->setMouseChildren(false);
-    MainPlay->addChild(ButColors);
-    connections_ += ButColors->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event& e) {
-        if (auto* me = dynamic_cast<platform::MouseEvent*>(&e)) Coloring->ButColors_MouseDown(*ButColors, *me);
-    }, owner);
-
-    ButColorsChange = platform::Clip::create("ClassButColorWheel");
-    ButColorsChange->setName("ButColorsChange");
-    ButColorsChange->setWidth(B);
-    ButColorsChange->setHeight(B);
-    ButColorsChange->setPosition(ButColors->x() + ButColors->width() + G, y1);
-    ButColorsChange->setMouseChildren(false);
-    MainPlay->addChild(ButColorsChange);
-    connections_ += ButColorsChange->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event&) {
-        Coloring->ButColorsChange_MouseDown(*ButColors);
-    }, owner);
-
-    ButColoringPage = platform::Clip::create("ClassMenuColoringPage");
-    ButColoringPage->setName("ButColoringPage");
-    ButColoringPage->setWidth(B);
-    ButColoringPage->setHeight(B);
-    ButColoringPage->setPosition(ButColorsChange->x() + B, y1);
-    ButColoringPage->setMouseChildren(false);
-    MainPlay->addChild(ButColoringPage);
-    connections_ += ButColoringPage->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event&) {
-        ButColoringPage_MouseDown();
-    }, owner);
-
-    // Seventeen icons: 1 to 9 in row 2, 10 to 17 in row 3; then the music button.
-    double x = 0, y = y1 + B;
-    EffectIcons.clear();
-    for (int i = 1; i <= 17; ++i) {
-        auto icon = platform::Clip::create("ClassEffectIcon");
-        icon->gotoAndStop(i);
-        icon->setName("EffectIcon" + std::to_string(i));
-        const double nh = icon->naturalHeight() > 0 ? icon->naturalHeight() : 1;
-        icon->setScale(B / nh);
-        if (i == 10) {
-            x = 0;
-            y = H - B;
-        }
-        icon->setPosition(x, y);
-        x += icon->width();
-        icon->setMouseChildren(false);
-        MainPlay->addChild(icon);
-        EffectIcons.push_back(icon);
+    auto onPress = [&](const platform::ClipPtr& button, std::function<void(platform::Event&)> fn) {
+        connections_ += button->addEventListener(platform::events::MOUSE_DOWN, std::move(fn), owner);
+    };
+    onPress(l.ButColors, [this](platform::Event& e) {
+        if (auto* me = dynamic_cast<platform::MouseEvent*>(&e)) Coloring->ButColors_MouseDown(*layout_->ButColors, *me);
+    });
+    onPress(l.ButColorsChange, [this](platform::Event&) { Coloring->ButColorsChange_MouseDown(*layout_->ButColors); });
+    onPress(l.ButColoringPage, [this](platform::Event&) { ButColoringPage_MouseDown(); });
+    for (const auto& icon : l.EffectIcons) {
         platform::Clip* raw = icon.get();
-        connections_ += icon->addEventListener(platform::events::MOUSE_DOWN, [this, raw](platform::Event&) {
-            Canvas->SetBrush(raw->currentFrame());
-        }, owner);
+        onPress(icon, [this, raw](platform::Event&) { Canvas->SetBrush(raw->currentFrame()); });
     }
-    music = platform::Clip::create("ClassButSound");
-    music->setName("music");
-    music->gotoAndStop(1);
-    const double mh = music->naturalHeight() > 0 ? music->naturalHeight() : 1;
-    music->setScale(B / mh);
-    music->setPosition(x, H - B);
-    music->setMouseChildren(false);
-    MainPlay->addChild(music);
-    connections_ += music->addEventListener(platform::events::MOUSE_DOWN, [this](platform::Event&) {
-        ClassAssetsLoader::ToggleMusic(*music);
-    }, owner);
-
-    MainPlay->setVisible(false);
+    onPress(l.music, [this](platform::Event&) { ClassAssetsLoader::ToggleMusic(*layout_->music); });
+    if (platform::runtime().sound().takeStartMuted()) ClassAssetsLoader::ToggleMusic(*layout_->music);
 }
 
 void main::EventLoadedAssets() {
@@ -319,28 +238,16 @@ void main::EventLoadedAssets() {
     AssetsLoader->removeFromParent();
     AssetsLoader->Destroy();
     AssetsLoader.reset();
-    MainPlay->setVisible(true);
+    layout_->MainPlay->setVisible(true);
 }
 
-void main::EventOpenColoringBookForm() {
-    ColoringBookForm = std::make_shared<ClassColoringBookForm>();
-    platform::runtime().stage()->addChild(ColoringBookForm);
-    CheckToEnableBanner();
-}
+void main::EventOpenColoringBookForm() { openForm(ColoringBookForm, std::make_shared<ClassColoringBookForm>()); }
 void main::EventCloseColoringBookForm() { closeForm(ColoringBookForm); }
 
-void main::EventOpenPromotionForm() {
-    PromotionForm = std::make_shared<ClassPromotionForm>("Self");
-    platform::runtime().stage()->addChild(PromotionForm);
-    CheckToEnableBanner();
-}
+void main::EventOpenPromotionForm() { openForm(PromotionForm, std::make_shared<ClassPromotionForm>("Self")); }
 void main::EventClosePromotionForm() { closeForm(PromotionForm); }
 
-void main::EventOpenRatingForm() {
-    RatingForm = std::make_shared<ClassRatingForm>();
-    platform::runtime().stage()->addChild(RatingForm);
-    CheckToEnableBanner();
-}
+void main::EventOpenRatingForm() { openForm(RatingForm, std::make_shared<ClassRatingForm>()); }
 void main::EventCloseRatingForm() { closeForm(RatingForm); }
 
 void main::EventHideBanner() {
@@ -370,21 +277,17 @@ void main::ButColoringPage_MouseDown() {
 }
 
 void main::StartDownloader() {
-    auto d = std::make_shared<ClassDownloader>("Self");
-    Downloaders.push_back(d);
-    platform::runtime().stage()->addChild(d);
+    StartDownloader("Self");
     affBannerTimer_ = platform::runtime().loop().delay(10000, [this] { StartDownloaderAffBanner(); });
     affTimer_ = platform::runtime().loop().delay(20000, [this] { StartDownloaderAff(); });
 }
 
-void main::StartDownloaderAffBanner() {
-    auto d = std::make_shared<ClassDownloader>("AffBanner");
-    Downloaders.push_back(d);
-    platform::runtime().stage()->addChild(d);
-}
+void main::StartDownloaderAffBanner() { StartDownloader("AffBanner"); }
 
-void main::StartDownloaderAff() {
-    auto d = std::make_shared<ClassDownloader>("Aff");
+void main::StartDownloaderAff() { StartDownloader("Aff"); }
+
+void main::StartDownloader(const std::string& channel) {
+    auto d = std::make_shared<ClassDownloader>(channel);
     Downloaders.push_back(d);
     platform::runtime().stage()->addChild(d);
 }

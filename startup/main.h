@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/display/Clip.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/loop/Scheduler.h"
 
@@ -17,9 +17,12 @@ class ClassDownloader;
 class ClassAssetsLoader;
 class GlowCanvas;
 class ColoringPages;
+class StrokeInput;
 struct CustomEvent;
 
 namespace startup {
+
+class ShellLayout;
 
 // The application shell: owns the run. Sizes the stage, opens the language chooser, builds the screen (layers
 // and menu), starts the downloaders and ad holders on fixed delays, opens and closes the forms on application
@@ -55,17 +58,43 @@ public:
     void CheckToShowAff();
     void handleActivate();
     void handleDeactivate();
+    // The back button (Escape, the window's close): closes the topmost open form, else lets the app close.
+    void EventBack(platform::Event& e);
 
-    // Delayed starts.
+    // Delayed starts. Each downloader is started by StartDownloader(channel).
     void StartDownloader();
     void StartDownloaderAffBanner();
     void StartDownloaderAff();
+    void StartDownloader(const std::string& channel);
     void InitBanner();
     void InitInterstitial();
 
     void ButColoringPage_MouseDown();
 
-    // Shell state (public: the headless tree, tests and the drawing components read it).
+    // Shell state. The objects the shell creates are found on the display by their names, as the headless `tap`
+    // and `tree` find them ("ClassRatingForm", "Banner", "DownloaderSelf", "ButColors", ...).
+    bool AddedMusic = false;
+    bool HadFirstColoringPage = false;
+    bool HadFirstNewPage = false;
+    double PartInch = 0;
+
+    // The drawing components the shell hosts on its layers.
+    std::unique_ptr<GlowCanvas> Canvas;
+    std::unique_ptr<ColoringPages> Coloring;
+    std::unique_ptr<StrokeInput> Strokes;
+
+    // The single instance of the run (nullptr before it exists); tests reach the shell through it.
+    static main* Current;
+
+private:
+    void onAddedToStage();
+    void startConsentFlow();
+    template <class T>
+    void openForm(std::shared_ptr<T>& field, std::shared_ptr<T> form);
+    template <class T>
+    void closeForm(std::shared_ptr<T>& field);
+
+    // A form field holds its form exactly while the form is on the stage.
     std::shared_ptr<ClassGeneral> General;
     std::shared_ptr<ClassLanguageChoose> LanguageForm;
     std::shared_ptr<ClassRatingForm> RatingForm;
@@ -75,34 +104,8 @@ public:
     std::shared_ptr<ClassAffSwitcher> Interstital;
     std::shared_ptr<ClassAssetsLoader> AssetsLoader;
     std::vector<std::shared_ptr<ClassDownloader>> Downloaders;
-    bool AddedMusic = false;
-    bool HadFirstColoringPage = false;
-    bool HadFirstNewPage = false;
-    double PartInch = 0;
+    std::unique_ptr<ShellLayout> layout_;
 
-    // Layers and menu.
-    platform::ClipPtr BackgroundBlack;
-    platform::ContainerPtr MainHolder;
-    platform::SpritePtr MainPlay;
-    platform::ClipPtr InnerBackGround;
-    platform::SpritePtr InnerColoring;
-    platform::SpritePtr InnerColoringTemplate;
-    platform::SpritePtr Inner;
-    platform::SpritePtr BannerCover;
-    platform::ClipPtr ButColors, ButColorsChange, ButColoringPage, music;
-    std::vector<platform::ClipPtr> EffectIcons;
-
-    std::unique_ptr<GlowCanvas> Canvas;
-    std::unique_ptr<ColoringPages> Coloring;
-
-    // The single instance of the run (nullptr before it exists); tests reach the shell through it.
-    static main* Current;
-
-private:
-    void onAddedToStage();
-    void startConsentFlow();
-    template <class T>
-    void closeForm(std::shared_ptr<T>& field);
     platform::Connections connections_;
     platform::ScopedConnection resizeConnection_;
     platform::TimerHandle downloaderTimer_, bannerTimer_, interstitialTimer_, affBannerTimer_, affTimer_;

@@ -25,7 +25,7 @@ protected:
 
     // What the coloring layer shows, in its own coordinates.
     uint32_t coloringPixel(int x, int y) {
-        auto& layer = *app.shell().InnerColoring;
+        auto& layer = *app.find("InnerColoring");
         auto p = platform::Picture::create(static_cast<int>(GlobalVarContainer::DrawAreaWidth),
                                            static_cast<int>(GlobalVarContainer::DrawAreaHeight));
         platform::Renderer::drawInto(*p, layer, platform::Matrix{}, true, true);
@@ -45,7 +45,7 @@ protected:
     // A finger's touch at a point of the coloring layer.
     void touch(int x, int y) {
         double sx = x, sy = y;
-        app.shell().InnerColoring->localToGlobal(sx, sy);
+        app.find("InnerColoring")->localToGlobal(sx, sy);
         app.rt().stage().pointerDown(sx, sy);
         app.advance(0);
         app.rt().stage().pointerUp(sx, sy);
@@ -62,11 +62,11 @@ TEST_F(ColoringE2E, APageFromTheChooserTakesTheColourWhereTouchedAndASecondColou
     EXPECT_EQ(first >> 24, 0xFFu);
 
     ASSERT_TRUE(app.tap("ButColoringPage"));
-    ASSERT_TRUE(shell.ColoringBookForm);
+    ASSERT_TRUE(app.find("ClassColoringBookForm"));
     app.advance(100);
     ASSERT_TRUE(app.tap("Book3"));
     app.advance(100);
-    EXPECT_FALSE(shell.ColoringBookForm) << "the chooser closed and was taken away";
+    EXPECT_FALSE(app.find("ClassColoringBookForm")) << "the chooser closed and was taken away";
     ASSERT_TRUE(shell.Coloring->book);
     EXPECT_EQ(shell.Coloring->book->currentFrame(), 3);
 

@@ -7,6 +7,7 @@
 
 #include "drawing/ClassElement.h"
 #include "drawing/GlowCanvas.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Stage.h"
 #include "core/GlobalVarContainer.h"
 #include "startup/main.h"
@@ -25,10 +26,10 @@ protected:
         app.start();
         app.advance(4000);
     }
-    double top() { return app.shell().Inner->getBounds().y; }
+    double top() { return app.find("Inner")->getBounds().y; }
     std::vector<std::shared_ptr<ClassElement>> elements() {
         std::vector<std::shared_ptr<ClassElement>> out;
-        for (const auto& c : app.shell().Inner->children())
+        for (const auto& c : app.find<platform::Container>("Inner")->children())
             if (auto e = std::dynamic_pointer_cast<ClassElement>(c)) out.push_back(e);
         return out;
     }
@@ -41,9 +42,9 @@ protected:
 
 TEST_F(DrawingE2E, TheChosenBrushDrawsThroughTheMenuAndRestsUntilTheFingerLifts) {
     ASSERT_TRUE(startup::main::Current);
-    ASSERT_TRUE(app.shell().MainPlay);
-    ASSERT_FALSE(app.shell().AssetsLoader); // loaded and gone
-    ASSERT_TRUE(app.shell().MainPlay->visible());
+    ASSERT_TRUE(app.find("MainPlay"));
+    ASSERT_FALSE(app.find("AssetsLoader")); // loaded and gone
+    ASSERT_TRUE(app.find("MainPlay")->visible());
     for (const char* b : {"blue", "heart", "black", "bluelight"}) EXPECT_TRUE(ClassElement::Frames.count(b)) << b;
     auto& stage = app.rt().stage();
     ASSERT_TRUE(app.tap("EffectIcon4"));
@@ -66,16 +67,16 @@ TEST_F(DrawingE2E, TheSecondClearingAsksForThePromotion) {
     app.advance(21000); // the interstitial holder exists from 20 s after the screen build
     ASSERT_TRUE(app.tap("EffectIcon17"));
     EXPECT_TRUE(app.shell().HadFirstNewPage);
-    EXPECT_FALSE(app.shell().PromotionForm);
+    EXPECT_FALSE(app.find("ClassPromotionForm"));
     ASSERT_TRUE(app.tap("EffectIcon17"));
-    EXPECT_TRUE(app.shell().PromotionForm);
+    EXPECT_TRUE(app.find("ClassPromotionForm"));
 }
 
 TEST_F(DrawingE2E, MutedMusicStaysMutedAcrossLeavingAndComingBack) {
     ASSERT_TRUE(GV::LoadedSounds);
     ASSERT_TRUE(app.rt().sound().isPlaying("music"));
     ASSERT_TRUE(app.tap("music"));
-    EXPECT_EQ(app.shell().music->currentFrame(), 2);
+    EXPECT_EQ(app.find<platform::Clip>("music")->currentFrame(), 2);
     app.rt().stage().deactivate();
     app.rt().stage().activate();
     EXPECT_FALSE(app.rt().sound().isPlaying("music"));

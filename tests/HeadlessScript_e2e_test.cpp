@@ -1,55 +1,38 @@
 // The glimmer program run headless with a script, as tools and people run it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/support/ProgramRun.h"
+
+#include "platform/raster/Picture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
+using glimmer_test::ProgramRun;
 
 class HeadlessScript : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("glimmer-e2e-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    ProgramRun run(const std::string& script, const std::string& extra = "") {
+    ProgramRun run(const std::string& script, const std::string& extra = "", const std::string& env = "") {
         // A saved English choice: the language chooser closes at once.
         fs::create_directories(dir_ / "storage");
-        if (!fs::exists(dir_ / "storage" / "lang.txt")) std::ofstream(dir_ / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
+        if (!fs::exists(dir_ / "storage" / "lang.txt"))
+            std::ofstream(dir_ / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
         const fs::path s = dir_ / "script.txt";
         std::ofstream(s) << script;
-        // The program sits at the top of the build tree, one folder above this test program.
-        const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "glimmer";
-        const std::string cmd = bin.string() + " --headless --storage " + (dir_ / "storage").string() +
-                                " --script " + s.string() + " --shots " + (dir_ / "shots").string() + " " + extra + " > " +
-                                (dir_ / "out").string() + " 2> " + (dir_ / "err").string();
-        ProgramRun r;
-        const int rc = std::system(cmd.c_str());
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        std::stringstream o, e;
-        o << std::ifstream(dir_ / "out").rdbuf();
-        e << std::ifstream(dir_ / "err").rdbuf();
-        r.out = o.str();
-        r.err = e.str();
-        return r;
+        return glimmer_test::RunGlimmer("--headless --storage " + (dir_ / "storage").string() + " --script " + s.string() +
+                                            " --shots " + (dir_ / "shots").string() + " " + extra,
+                                        dir_, env);
     }
-    fs::path dir_;
+    glimmer_test::TempDir tmp_{"glimmer-e2e"};
+    fs::path dir_ = tmp_.path();
 };
 
 int count(const std::string& text, const std::string& what) {
@@ -98,5 +81,117 @@ TEST_F(HeadlessScript, SameScriptGivesTheSameTreeTwice) {
     // The palette switch moved the palette to its second look.
     EXPECT_NE(a.out.find("\"name\":\"ButColors\",\"class\":\"ClassColorPicker\",\"x\":18,\"y\":1542,\"width\":804,"
                          "\"height\":120,\"visible\":true,\"look\":2"),
+              std::string::npos);
+}
+
+namespace {
+std::shared_ptr<platform::Picture> readPng(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return platform::Picture::decodePng(bytes);
+}
+
+// A number among the globals printed by `globals`.
+double globalNumber(const std::string& globals, const std::string& name) {
+    const auto at = globals.find("\"" + name + "\":");
+    return at == std::string::npos ? -1 : std::stod(globals.substr(at + name.size() + 3));
+}
+} // namespace
+
+TEST_F(HeadlessScript, SavedPictureIsTheCanvasOfAShotTakenAtTheSameMoment) {
+    // A stroke, then a coloring page with a fill, so that every canvas layer has something to show.
+    const std::string script = "wait 5000\ndown 200 600\nmove 400 800\nmove 600 1000\nup 600 1000\nwait 300\n"
+                               "shot drawing.png\nsave drawing-canvas.png\ntap ButColoringPage\nwait 200\ntap Book3\n"
+                               "wait 500\ntap ButColors\ndown 540 900\nup 540 900\nwait 200\nshot page.png\n"
+                               "save page-canvas.png\nglobals\n";
+    const ProgramRun r = run(script, "--screen 720x1280 --dpi 320");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The canvas is the draw area, from StartYOfGame down, DrawAreaHeight high (whole pixels around it).
+    const double startY = globalNumber(r.out, "StartYOfGame"), areaHeight = globalNumber(r.out, "DrawAreaHeight");
+    const int top = static_cast<int>(std::floor(startY));
+    const int height = static_cast<int>(std::ceil(startY + areaHeight)) - top;
+    ASSERT_GT(top, 0);
+    for (const char* name : {"drawing", "page"}) {
+        SCOPED_TRACE(name);
+        auto shot = readPng(dir_ / "shots" / (std::string(name) + ".png"));
+        auto canvas = readPng(dir_ / "shots" / (std::string(name) + "-canvas.png"));
+        ASSERT_TRUE(shot && canvas);
+        ASSERT_EQ(canvas->width(), 720);
+        ASSERT_EQ(canvas->height(), height);
+        int differing = 0;
+        for (int y = 0; y < canvas->height(); ++y)
+            for (int x = 0; x < canvas->width(); ++x)
+                differing += canvas->getPixel32(x, y) != shot->getPixel32(x, y + top);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST_F(HeadlessScript, SaveWithoutAFileGoesToThePicturesFolderByDateAndTime) {
+    const fs::path home = dir_ / "home";
+    fs::create_directories(home / ".config");
+    std::ofstream(home / ".config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const std::string env = "HOME=" + home.string() + " XDG_CONFIG_HOME= TZ=UTC";
+    const ProgramRun r = run("wait 5000\nsave\nsave\n", "", env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The virtual clock starts on 1 January 2026; two saves in one second keep both pictures.
+    EXPECT_TRUE(fs::exists(home / "Bilder" / "Glimmer" / "Glimmer 2026-01-01 00-00-05.png"));
+    EXPECT_TRUE(fs::exists(home / "Bilder" / "Glimmer" / "Glimmer 2026-01-01 00-00-05 (2).png"));
+
+    // No pictures folder configured: the storage folder.
+    fs::remove(home / ".config" / "user-dirs.dirs");
+    const ProgramRun s = run("wait 5000\nsave\n", "", env);
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_TRUE(fs::exists(dir_ / "storage" / "Glimmer 2026-01-01 00-00-05.png"));
+}
+
+TEST_F(HeadlessScript, APicturesFolderThatCannotBeWrittenLeavesNothingAndTheAppRunsOn) {
+    struct Case {
+        const char* what;
+        const char* blocker; // a plain file where a folder would have to be
+    } cases[] = {{"the pictures folder is a file", "Pictures"}, {"its Glimmer folder is a file", "Pictures/Glimmer"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path home = dir_ / ("home-" + std::to_string(&c - cases));
+        fs::create_directories((home / c.blocker).parent_path());
+        fs::create_directories(home / ".config");
+        std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n";
+        std::ofstream(home / c.blocker) << "not a folder";
+        const ProgramRun r = run("wait 5000\nsave\nwait 100\ntree\n", "",
+                                 "HOME=" + home.string() + " XDG_CONFIG_HOME=");
+        EXPECT_EQ(r.status, 1) << "the failure is not reported as success";
+        EXPECT_NE(r.err.find("line 2: the picture was not saved"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("\"class\":\"Stage\""), std::string::npos) << "the commands after the failed save still ran";
+        int left = 0;
+        if (fs::is_directory(home / "Pictures"))
+            for (const auto& e : fs::recursive_directory_iterator(home / "Pictures")) left += e.is_regular_file();
+        EXPECT_EQ(left, fs::is_directory(home / "Pictures") ? 1 : 0) << "only the blocking file is there";
+        EXPECT_TRUE(fs::is_regular_file(home / c.blocker));
+        for (const auto& e : fs::directory_iterator(dir_ / "storage")) EXPECT_NE(e.path().extension(), ".png");
+    }
+}
+
+TEST_F(HeadlessScript, BackClosesTheOpenFormAndOnTheMainScreenEndsTheRun) {
+    const ProgramRun r = run("wait 5000\ntap ButColoringPage\nwait 200\ntree\nback\nwait 100\ntree\nback\ntree\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto second = r.out.find("{\"path\":\"\",\"name\":\"\",\"class\":\"Stage\"", 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(r.out.substr(0, second).find("\"class\":\"ClassColoringBookForm\""), std::string::npos);
+    EXPECT_EQ(r.out.find("\"class\":\"ClassColoringBookForm\"", second), std::string::npos) << "closed by back";
+    EXPECT_EQ(count(r.out, "\"class\":\"Stage\""), 2) << "the second back closed the app before the last tree";
+    EXPECT_NE(r.err.find("line 8: back on the main screen closes the app"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessScript, MuteStartsWithTheMusicOffAndTheMusicButtonSwitchesItOn) {
+    const ProgramRun r = run("wait 8000\ntree\nglobals\ntap music\nwait 100\ntree\nglobals\n", "--mute");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, "\"name\":\"music\",\"class\":\"ClassButSound\""), 2);
+    const auto firstMusic = r.out.find("\"name\":\"music\"");
+    const auto secondMusic = r.out.find("\"name\":\"music\"", firstMusic + 1);
+    EXPECT_NE(r.out.find("\"look\":2", firstMusic), std::string::npos);
+    EXPECT_LT(r.out.find("\"look\":2", firstMusic), r.out.find("\n", firstMusic)) << "muted at start";
+    EXPECT_LT(r.out.find("\"look\":1", secondMusic), r.out.find("\n", secondMusic)) << "switched on by the button";
+    const auto firstGlobals = r.out.find("{\"GlobalVarContainer\"");
+    EXPECT_NE(r.out.find("\"MuteMusicForce\":true", firstGlobals), std::string::npos);
+    EXPECT_NE(r.out.find("\"MuteMusicForce\":false", r.out.find("{\"GlobalVarContainer\"", firstGlobals + 1)),
               std::string::npos);
 }

@@ -38,20 +38,20 @@ TEST(PromotionRoad, FromTheButtonToTheRetiredCampaign) {
     glimmer_test::AppHarness app;
     app.start();
     app.advance(5000);
-    auto& sh = app.shell();
     ASSERT_TRUE(GV::GotPromotionLib) << "the first downloader put the seed folder in place";
     ASSERT_TRUE(app.tap("ButColoringPage"));
     ASSERT_TRUE(app.tap("Book1"));
     app.advance(20000);
     ASSERT_TRUE(app.tap("ButColoringPage"));
-    ASSERT_TRUE(sh.PromotionForm);
-    EXPECT_TRUE(sh.ColoringBookForm);
+    auto promotion = app.find<ClassPromotionForm>("ClassPromotionForm");
+    ASSERT_TRUE(promotion);
+    EXPECT_TRUE(app.find("ClassColoringBookForm"));
     EXPECT_FALSE(GV::ShowedPromotion) << "not before the form's check, 2 ms later";
     app.advance(500);
     EXPECT_TRUE(GV::ShowedPromotion);
     EXPECT_TRUE(GlobalAff::PauseDownload);
 
-    auto& form = *sh.PromotionForm;
+    auto& form = *promotion;
     ASSERT_TRUE(form.Movies && form.Movies->numChildren() == 1);
     auto movie = std::dynamic_pointer_cast<ClassPromotionMovie>(form.Movies->getChildAt(0));
     ASSERT_TRUE(movie && movie->DoneLoading);
@@ -78,9 +78,9 @@ TEST(PromotionRoad, FromTheButtonToTheRetiredCampaign) {
     EXPECT_FALSE(app.tap("ClassAffButClose")) << "hidden until the campaign's delay";
     app.advance(3000);
     ASSERT_TRUE(app.tap("ClassAffButClose"));
-    EXPECT_FALSE(sh.PromotionForm);
+    EXPECT_FALSE(app.find("ClassPromotionForm"));
     EXPECT_FALSE(GlobalAff::PauseDownload);
-    EXPECT_TRUE(sh.ColoringBookForm) << "the chooser beneath is seen again";
+    EXPECT_TRUE(app.find("ClassColoringBookForm")) << "the chooser beneath is seen again";
 
     // The next parse of the channel's main campaigns file retires the tapped campaign; its count stays.
     GlobalAff::ReParseMainXML["Self"] = true;
@@ -104,14 +104,14 @@ TEST(PromotionRoad, RunnedLibHoldsThePromotionBackForTheNextTime) {
     sh.ButColoringPage_MouseDown();
     SendOnStage(CustomEvent::CLOSE_COLORINGBOOK);
     sh.ButColoringPage_MouseDown();
-    ASSERT_TRUE(sh.PromotionForm);
+    ASSERT_TRUE(app.find("ClassPromotionForm"));
     app.advance(2);
-    EXPECT_FALSE(sh.PromotionForm) << "closed after 2 ms";
+    EXPECT_FALSE(app.find("ClassPromotionForm")) << "closed after 2 ms";
     EXPECT_FALSE(GV::ShowedPromotion);
     SendOnStage(CustomEvent::CLOSE_COLORINGBOOK);
     GlobalAff::RunnedLib["Self"] = 0;
     sh.ButColoringPage_MouseDown();
-    EXPECT_TRUE(sh.PromotionForm) << "the next opportunity tries again";
+    EXPECT_TRUE(app.find("ClassPromotionForm")) << "the next opportunity tries again";
 }
 
 // The example script, as people run it, at the two screen sizes.

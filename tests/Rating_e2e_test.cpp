@@ -35,10 +35,10 @@ protected:
         app.start();
         app.advance(100);
         Launch l;
-        l.prompted = static_cast<bool>(app.shell().RatingForm);
+        l.prompted = static_cast<bool>(app.find("ClassRatingForm"));
         if (l.prompted && !button.empty()) {
             EXPECT_TRUE(app.tap(button));
-            EXPECT_FALSE(app.shell().RatingForm) << "the shell takes the prompt away when it closes";
+            EXPECT_FALSE(app.find("ClassRatingForm")) << "the shell takes the prompt away when it closes";
         }
         auto text = app.rt().storage().readText(app.rt().storage().inStorage("rating.txt"));
         l.count = text ? std::stod(*text) : -1;
@@ -86,7 +86,7 @@ TEST_F(RatingAcrossLaunches, ThePromptSitsOnTopOfTheMainScreen) {
     AppHarness app(o);
     app.start();
     app.advance(100);
-    auto form = app.shell().RatingForm;
+    auto form = app.find("ClassRatingForm");
     ASSERT_TRUE(form);
     auto& stage = app.rt().stage();
     // Whatever lies under the prompt, a press in the screen's corner lands on the veil.

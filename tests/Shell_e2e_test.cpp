@@ -5,7 +5,7 @@
 
 #include "ads/ClassAffSwitcher.h"
 #include "ads/ClassBannerSwitcher.h"
-#include "drawing/GlowCanvas.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Stage.h"
 #include "promotion/GlobalAff.h"
 #include "promotion/ClassDownloader.h"
@@ -71,52 +71,54 @@ TEST(Shell, MenuRowsStandWhereTheLayoutPutsThem) {
     AppHarness app(screen(1080, 1920, 480));
     app.start();
     app.advance(100);
-    auto& sh = app.shell();
     const double B = 120, G = 18, H = 1920, y1 = H - 3 * B - G;
-    EXPECT_EQ(sh.ButColors->getBounds().y, y1);
-    EXPECT_EQ(sh.ButColors->getBounds().x, G);
-    EXPECT_NEAR(sh.ButColors->getBounds().width, 1080 - 2 * G - 2 * B, 1e-9);
-    EXPECT_NEAR(sh.ButColorsChange->getBounds().x, G + (1080 - 2 * G - 2 * B) + G, 1e-9);
-    EXPECT_NEAR(sh.ButColoringPage->getBounds().x, sh.ButColorsChange->getBounds().x + B, 1e-9);
-    ASSERT_EQ(sh.EffectIcons.size(), 17u);
+    const auto bounds = [&](const std::string& name) { return app.find(name)->getBounds(); };
+    EXPECT_EQ(bounds("ButColors").y, y1);
+    EXPECT_EQ(bounds("ButColors").x, G);
+    EXPECT_NEAR(bounds("ButColors").width, 1080 - 2 * G - 2 * B, 1e-9);
+    EXPECT_NEAR(bounds("ButColorsChange").x, G + (1080 - 2 * G - 2 * B) + G, 1e-9);
+    EXPECT_NEAR(bounds("ButColoringPage").x, bounds("ButColorsChange").x + B, 1e-9);
+    EXPECT_EQ(app.count("EffectIcon18"), 0);
     for (int i = 0; i < 17; ++i) {
-        const auto b = sh.EffectIcons[i]->getBounds();
-        EXPECT_EQ(sh.EffectIcons[i]->currentFrame(), i + 1);
+        const auto icon = app.find<platform::Clip>("EffectIcon" + std::to_string(i + 1));
+        ASSERT_TRUE(icon) << i;
+        const auto b = icon->getBounds();
+        EXPECT_EQ(icon->currentFrame(), i + 1);
         EXPECT_NEAR(b.height, B, 1e-9);
         EXPECT_NEAR(b.y, i < 9 ? y1 + B : H - B, 1e-9) << i;
         EXPECT_NEAR(b.x, (i < 9 ? i : i - 9) * B, 1e-9) << i;
     }
-    EXPECT_NEAR(sh.music->getBounds().x, 8 * B, 1e-9);
-    EXPECT_NEAR(sh.music->getBounds().y, H - B, 1e-9);
-    EXPECT_EQ(sh.music->currentFrame(), 1);
+    EXPECT_NEAR(bounds("music").x, 8 * B, 1e-9);
+    EXPECT_NEAR(bounds("music").y, H - B, 1e-9);
+    EXPECT_EQ(app.find<platform::Clip>("music")->currentFrame(), 1);
 }
 
 TEST(Shell, MenuAndCanvasStayHiddenUntilTheAssetsAreLoaded) {
     AppHarness app;
     bool hiddenAtLoaded = false;
     app.rt().stage().addEventListener(CustomEvent::LOADED_ASSETS, [&](platform::Event&) {
-        hiddenAtLoaded = !app.shell().MainPlay->visible();
+        hiddenAtLoaded = !app.find("MainPlay")->visible();
     });
     app.start();
     app.advance(100);
-    EXPECT_FALSE(app.shell().MainPlay->visible());
+    EXPECT_FALSE(app.find("MainPlay")->visible());
     app.advance(5000);
     EXPECT_TRUE(hiddenAtLoaded);
-    EXPECT_TRUE(app.shell().MainPlay->visible());
-    EXPECT_FALSE(app.shell().AssetsLoader);
+    EXPECT_TRUE(app.find("MainPlay")->visible());
+    EXPECT_FALSE(app.find("AssetsLoader"));
 }
 
 TEST(Shell, RatingPromptOpensOnEveryThirdLaunchBelow10000) {
     struct Case {
         const char* stored; // the rating file before this launch
         bool opens;
-    } cases[] = {{nullptr, false}, {"1", false}, {"2", true}, {"3", false}, {"5", true}, {"8", true}, {"10001", false}};
+    } cases[] = {{nullptr, false}, {"1", false}, {"2", true}, {"3", false}, {"5", true}, {"5.0", true}, {"8", true}, {"10001", false}};
     for (const auto& c : cases) {
         AppHarness app;
         if (c.stored) app.rt().storage().writeText(app.rt().storage().inStorage("rating.txt"), c.stored);
         app.start();
         app.advance(100);
-        EXPECT_EQ(static_cast<bool>(app.shell().RatingForm), c.opens) << (c.stored ? c.stored : "none");
+        EXPECT_EQ(static_cast<bool>(app.find("ClassRatingForm")), c.opens) << (c.stored ? c.stored : "none");
         if (c.opens) {
             EXPECT_EQ(GV::CurrentTimesOpened, 10000);
         }
@@ -127,12 +129,10 @@ TEST(Shell, LoadFileIsHandledBeforeItsSendReturns) {
     AppHarness app;
     app.start();
     app.advance(100);
-    auto& sh = app.shell();
-    sh.ButColors->gotoAndStop(1);
     CustomEvent load(CustomEvent::LOAD_FILE);
     load.ColoringPageNumber = 3;
     SendOnStage(load);
-    EXPECT_EQ(sh.InnerColoring->numChildren(), 1); // flattened into one picture before returning
+    EXPECT_EQ(app.find<platform::Container>("InnerColoring")->numChildren(), 1); // flattened into one picture before returning
 }
 
 TEST(Shell, FormsHideTheBannerUntilTheLastOneCloses) {
@@ -140,19 +140,20 @@ TEST(Shell, FormsHideTheBannerUntilTheLastOneCloses) {
     app.start();
     app.advance(16000);
     auto& sh = app.shell();
-    ASSERT_TRUE(sh.Banner);
-    EXPECT_TRUE(sh.Banner->Shown());
+    const auto banner = app.find<ClassBannerSwitcher>("Banner");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->Shown());
     sh.EventOpenColoringBookForm();
-    EXPECT_FALSE(sh.Banner->Shown());
+    EXPECT_FALSE(banner->Shown());
     sh.EventOpenPromotionForm();
     SendOnStage(CustomEvent::CLOSE_PROMOTION);
-    EXPECT_FALSE(sh.PromotionForm);
-    EXPECT_FALSE(sh.Banner->Shown()); // the chooser beneath is still open
+    EXPECT_FALSE(app.find("ClassPromotionForm"));
+    EXPECT_FALSE(banner->Shown()); // the chooser beneath is still open
     SendOnStage(CustomEvent::CLOSE_COLORINGBOOK);
-    EXPECT_FALSE(sh.ColoringBookForm);
-    EXPECT_TRUE(sh.Banner->Shown());
+    EXPECT_FALSE(app.find("ClassColoringBookForm"));
+    EXPECT_TRUE(banner->Shown());
     SendOnStage(CustomEvent::CLOSE_RATING); // not open: ignored
-    EXPECT_TRUE(sh.Banner->Shown());
+    EXPECT_TRUE(banner->Shown());
 }
 
 TEST(Shell, BannerCreatedWhileTheRatingPromptIsOpenStartsHidden) {
@@ -160,12 +161,12 @@ TEST(Shell, BannerCreatedWhileTheRatingPromptIsOpenStartsHidden) {
     app.rt().storage().writeText(app.rt().storage().inStorage("rating.txt"), "2");
     app.start();
     app.advance(16000);
-    auto& sh = app.shell();
-    ASSERT_TRUE(sh.RatingForm);
-    ASSERT_TRUE(sh.Banner);
-    EXPECT_FALSE(sh.Banner->Shown());
+    ASSERT_TRUE(app.find("ClassRatingForm"));
+    const auto banner = app.find<ClassBannerSwitcher>("Banner");
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(banner->Shown());
     SendOnStage(CustomEvent::CLOSE_RATING);
-    EXPECT_TRUE(sh.Banner->Shown());
+    EXPECT_TRUE(banner->Shown());
 }
 
 TEST(Shell, ColoringPageButtonBringsAPromotionOnlyFromTheSecondPressAfter20Seconds) {
@@ -174,33 +175,34 @@ TEST(Shell, ColoringPageButtonBringsAPromotionOnlyFromTheSecondPressAfter20Secon
     app.advance(1000);
     auto& sh = app.shell();
     sh.ButColoringPage_MouseDown(); // first press: chooser only
-    EXPECT_TRUE(sh.ColoringBookForm);
-    EXPECT_FALSE(sh.PromotionForm);
+    EXPECT_TRUE(app.find("ClassColoringBookForm"));
+    EXPECT_FALSE(app.find("ClassPromotionForm"));
     SendOnStage(CustomEvent::CLOSE_COLORINGBOOK);
     sh.ButColoringPage_MouseDown(); // before the interstitial holder exists: chooser only
-    EXPECT_FALSE(sh.PromotionForm);
+    EXPECT_FALSE(app.find("ClassPromotionForm"));
     SendOnStage(CustomEvent::CLOSE_COLORINGBOOK);
     app.advance(20000);
-    ASSERT_TRUE(sh.Interstital);
+    const auto interstitial = app.find<ClassAffSwitcher>("Interstitial");
+    ASSERT_TRUE(interstitial);
     sh.ButColoringPage_MouseDown();
-    EXPECT_TRUE(sh.PromotionForm);
+    EXPECT_TRUE(app.find("ClassPromotionForm"));
     SendOnStage(CustomEvent::CLOSE_PROMOTION);
     SendOnStage(CustomEvent::CLOSE_COLORINGBOOK);
     GV::ShowedPromotion = true;
+    app.advance(2000); // the interstitial loaded in advance has arrived
     sh.ButColoringPage_MouseDown();
-    EXPECT_FALSE(sh.PromotionForm);
-    EXPECT_EQ(sh.Interstital->Requests, 1);
+    EXPECT_FALSE(app.find("ClassPromotionForm"));
+    EXPECT_TRUE(app.rt().ads().interstitialShowing());
 }
 
 TEST(Shell, ClearingThePageTriggersFromTheSecondTime) {
     AppHarness app;
     app.start();
     app.advance(21000);
-    auto& sh = app.shell();
-    sh.Canvas->SetBrush(17);
-    EXPECT_FALSE(sh.PromotionForm);
-    sh.Canvas->SetBrush(17);
-    EXPECT_TRUE(sh.PromotionForm);
+    ASSERT_TRUE(app.tap("EffectIcon17"));
+    EXPECT_FALSE(app.find("ClassPromotionForm"));
+    ASSERT_TRUE(app.tap("EffectIcon17"));
+    EXPECT_TRUE(app.find("ClassPromotionForm"));
 }
 
 TEST(Shell, FocusChangesPauseAndResumeMusicUnlessTheUserMutedIt) {
@@ -233,23 +235,54 @@ TEST(Shell, DelayedStartsComeAtTheirTimes) {
     app.rt().storage().writeText(app.rt().storage().inStorage("Promotion/old.txt"), "from an older version");
     app.start();
     app.advance(10); // the language chooser closes 10 ms after it is placed: the screen is built
-    auto& sh = app.shell();
+    const auto downloaders = [&] {
+        return app.count("DownloaderSelf") + app.count("DownloaderAffBanner") + app.count("DownloaderAff");
+    };
     app.advance(2900);
-    EXPECT_TRUE(sh.Downloaders.empty());
+    EXPECT_EQ(downloaders(), 0);
     app.advance(200);
-    EXPECT_EQ(sh.Downloaders.size(), 1u);
+    EXPECT_EQ(app.count("DownloaderSelf"), 1);
+    EXPECT_FALSE(GV::GotPromotionLib); // a downloader begins 200 ms after it is placed
+    app.advance(200);
     EXPECT_TRUE(GV::GotPromotionLib); // the first downloader put the seed promotion folder in place
     EXPECT_TRUE(app.rt().storage().isDirectory(app.rt().storage().inStorage("PromotionNew/Self")));
     app.rt().settle();
     EXPECT_FALSE(app.rt().storage().exists(app.rt().storage().inStorage("Promotion")));
-    app.advance(10000);
-    EXPECT_EQ(sh.Downloaders.size(), 2u);
+    app.advance(9800);
+    EXPECT_EQ(app.count("DownloaderAffBanner"), 1);
+    EXPECT_EQ(downloaders(), 2);
     app.advance(2000);
-    EXPECT_TRUE(sh.Banner);
-    EXPECT_FALSE(sh.Interstital);
+    EXPECT_TRUE(app.find("Banner"));
+    EXPECT_FALSE(app.find("Interstitial"));
     app.advance(5000);
-    EXPECT_TRUE(sh.Interstital);
+    EXPECT_TRUE(app.find("Interstitial"));
     app.advance(3000);
-    EXPECT_EQ(sh.Downloaders.size(), 3u);
-    EXPECT_EQ(sh.Downloaders[2]->InnerLib, "Aff");
+    EXPECT_EQ(downloaders(), 3);
+    const auto aff = app.find<ClassDownloader>("DownloaderAff");
+    ASSERT_TRUE(aff);
+    EXPECT_EQ(aff->InnerLib, "Aff");
+}
+
+TEST(Shell, BackClosesTheTopmostOpenFormFirstAndOnTheMainScreenLetsTheAppClose) {
+    AppHarness app;
+    app.rt().storage().writeText(app.rt().storage().inStorage("rating.txt"), "2"); // the rating prompt opens
+    app.start();
+    app.advance(100);
+    auto& sh = app.shell();
+    auto& stage = app.rt().stage();
+    sh.EventOpenColoringBookForm();
+    sh.EventOpenPromotionForm();
+    auto open = [&](const char* form) { return app.count(form) == 1; };
+    ASSERT_TRUE(open("ClassRatingForm") && open("ClassColoringBookForm") && open("ClassPromotionForm"));
+    // Opened in this order, so they close in the reverse order, one a press.
+    EXPECT_TRUE(stage.back());
+    EXPECT_FALSE(open("ClassPromotionForm"));
+    EXPECT_TRUE(open("ClassColoringBookForm"));
+    EXPECT_TRUE(stage.back());
+    EXPECT_FALSE(open("ClassColoringBookForm"));
+    EXPECT_TRUE(open("ClassRatingForm"));
+    EXPECT_TRUE(stage.back());
+    EXPECT_FALSE(open("ClassRatingForm"));
+    EXPECT_EQ(GV::CurrentTimesOpened, 10000) << "closed as 'later' closes it: asked again on a later launch";
+    EXPECT_FALSE(stage.back()) << "the main screen: the app closes";
 }

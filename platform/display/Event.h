@@ -15,6 +15,9 @@ struct Event {
     EventDispatcher* currentTarget = nullptr;
     bool propagationStopped = false;
     void stopPropagation() { propagationStopped = true; }
+    // A listener that takes over what the runtime would otherwise do (see events::BACK) says so here.
+    bool defaultPrevented = false;
+    void preventDefault() { defaultPrevented = true; }
 };
 
 struct MouseEvent : Event {
@@ -35,6 +38,9 @@ inline constexpr const char* DEACTIVATE = "deactivate";
 inline constexpr const char* RESIZE = "resize";
 // The runtime's network-change notification, sent on the stage.
 inline constexpr const char* NETWORK_CHANGE = "networkChange";
+// The device's back button (Escape or the window's close on the desktop), sent on the stage. Unless a listener
+// prevents the default, the app closes.
+inline constexpr const char* BACK = "back";
 } // namespace events
 
 } // namespace platform

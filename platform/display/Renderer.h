@@ -39,13 +39,12 @@ public:
     // without smoothing; `antialias` false draws vector art without anti-aliasing.
     static void drawInto(Picture& target, DisplayObject& obj, const Matrix& m, bool smoothing, bool antialias);
     static void drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matrix& m, double alpha);
+    // Draws `obj` into a picture of the stage's size exactly as a stage render draws it (its place, alpha and
+    // filters included), so that a part of the stage can be drawn on its own.
+    static void drawAsOnStage(Picture& target, DisplayObject& obj);
 
 private:
     uint64_t rendered_ = 0;
 };
-
-// Renders `src` with an outer (or inner) glow filter into a new picture with margins; `offset` gets the position
-// of the result's origin relative to the source's.
-std::shared_ptr<Picture> applyGlow(const Picture& src, const GlowFilter& f, int& offsetX, int& offsetY);
 
 } // namespace platform

@@ -24,6 +24,12 @@ Rect Stage::localBounds() const { return Rect{0, 0, double(width_), double(heigh
 void Stage::activate() { dispatchEvent(events::ACTIVATE); }
 void Stage::deactivate() { dispatchEvent(events::DEACTIVATE); }
 
+bool Stage::back() {
+    Event e(events::BACK);
+    dispatchEvent(e);
+    return e.defaultPrevented;
+}
+
 namespace {
 
 // Finds the topmost object under the point that takes input. Returns the target (after mouseChildren and
@@ -91,17 +97,20 @@ void Stage::dispatchMouse(const DisplayObjectPtr& target, const std::string& typ
 }
 
 void Stage::pointerDown(double sx, double sy) {
+    if (inputOverlay_ && inputOverlay_(PointerPhase::Down, sx, sy)) return;
     DisplayObjectPtr t = hitTarget(sx, sy);
     pressed_ = t ? t : std::static_pointer_cast<DisplayObject>(shared_from_this());
     dispatchMouse(t, events::MOUSE_DOWN, sx, sy);
 }
 
 void Stage::pointerMove(double sx, double sy) {
+    if (inputOverlay_ && inputOverlay_(PointerPhase::Move, sx, sy)) return;
     DisplayObjectPtr t = hitTarget(sx, sy);
     dispatchMouse(t, events::MOUSE_MOVE, sx, sy);
 }
 
 void Stage::pointerUp(double sx, double sy) {
+    if (inputOverlay_ && inputOverlay_(PointerPhase::Up, sx, sy)) return;
     DisplayObjectPtr t = hitTarget(sx, sy);
     DisplayObjectPtr pressed = std::move(pressed_);
     pressed_.reset();

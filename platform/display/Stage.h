@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,11 +44,17 @@ public:
     void pointerMove(double sx, double sy);
     void pointerUp(double sx, double sy);
     bool pointerIsDown() const { return pressed_ != nullptr; }
+    // What the backend lays over the display tree (the advertising extension's views) sees pointer input first;
+    // what it takes (it returns true) the display tree never hears of.
+    enum class PointerPhase { Down, Move, Up };
+    void setInputOverlay(std::function<bool(PointerPhase, double, double)> overlay) { inputOverlay_ = std::move(overlay); }
     // Topmost object that would take a press at (sx, sy); nullptr when none.
     DisplayObjectPtr hitTarget(double sx, double sy);
 
     void activate();
     void deactivate();
+    // Sends the back button's notice; true when the app took it (closed a form), false when the app should close.
+    bool back();
 
     Rect localBounds() const override;
     bool hitsOwnContent(double, double) const override { return true; }
@@ -59,6 +66,7 @@ private:
     double frameRate_ = 30;
     std::string quality_ = "high", align_ = "", scaleMode_ = "showAll", multitouch_ = "none";
     DisplayObjectPtr pressed_;
+    std::function<bool(PointerPhase, double, double)> inputOverlay_;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

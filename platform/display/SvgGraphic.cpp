@@ -3,12 +3,13 @@
 #include <librsvg/rsvg.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
 
 #include "platform/Runtime.h"
-#include "platform/raster/Picture.h"
+#include "platform/raster/PictureSurfaces.h"
 
 namespace platform {
 
@@ -72,6 +73,50 @@ void collect(pugi::xml_node node, std::vector<pugi::xml_node>& named, std::vecto
     }
 }
 
+// The extent of what `id` actually draws, within `box` (librsvg's ink rectangle, which always holds the ink but
+// for a stroke-only path also reaches back to the origin). The part is drawn into a scratch surface that covers
+// the box and the painted pixels are measured; the result is never larger than `box`, and a part that paints
+// nothing (an invisible hit area) keeps `box` as it is.
+Rect measuredInk(RsvgHandle* h, const std::string& id, double width, double height, const Rect& box) {
+    if (box.width <= 0 || box.height <= 0) return box;
+    // One pixel of the scratch surface is at most one unit of the graphic.
+    const double s = std::min(1.0, 1024.0 / std::max(box.width, box.height));
+    const int w = static_cast<int>(std::ceil(box.width * s)) + 2, hgt = static_cast<int>(std::ceil(box.height * s)) + 2;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, hgt);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, 1, 1);
+    cairo_scale(cr, s, s);
+    cairo_translate(cr, -box.x, -box.y);
+    RsvgRectangle viewport{0, 0, width, height};
+    const std::string sel = "#" + id;
+    GError* err = nullptr;
+    rsvg_handle_render_layer(h, cr, sel.c_str(), &viewport, &err);
+    if (err) g_error_free(err);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int x0 = w, y0 = hgt, x1 = -1, y1 = -1;
+    for (int y = 0; y < hgt; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    cairo_surface_destroy(surface);
+    if (x1 < 0) return box;
+    // Pixel p of the surface covers the graphic's [box.x + (p - 1) / s, box.x + p / s).
+    const double left = std::max(box.x, box.x + (x0 - 1) / s), top = std::max(box.y, box.y + (y0 - 1) / s);
+    const double right = std::min(box.right(), box.x + x1 / s), bottom = std::min(box.bottom(), box.y + y1 / s);
+    if (right <= left || bottom <= top) return box;
+    return Rect{left, top, right - left, bottom - top};
+}
+
 } // namespace
 
 std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) {
@@ -128,7 +173,7 @@ std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) 
         RsvgRectangle viewport{0, 0, g->width_, g->height_}, ink{}, logical{};
         const std::string sel = "#" + id;
         if (h && rsvg_handle_get_geometry_for_layer(h, sel.c_str(), &viewport, &ink, &logical, nullptr)) {
-            p.box = Rect{ink.x, ink.y, ink.width, ink.height};
+            p.box = measuredInk(h, id, g->width_, g->height_, Rect{ink.x, ink.y, ink.width, ink.height});
         }
         g->parts_.push_back(p);
     }
@@ -200,7 +245,7 @@ std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, 
     const int w = static_cast<int>(std::ceil(box.right() * sx) - x0 + pad);
     const int h = static_cast<int>(std::ceil(box.bottom() * sy) - y0 + pad);
     auto pic = std::make_shared<Picture>(std::max(1, w), std::max(1, h));
-    cairo_t* cr = cairo_create(pic->surface());
+    cairo_t* cr = cairo_create(PictureSurfaces::cairo(*pic));
     cairo_translate(cr, -x0, -y0);
     cairo_scale(cr, sx, sy);
     render(cr, id, antialias);

@@ -3,13 +3,15 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
+#include "platform/SavedPictures.h"
 #include "platform/device/Device.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/json/Json.h"
+#include "platform/headless/AdScriptCommands.h"
 #include "platform/headless/VirtualRunner.h"
 
 namespace platform::headless {
@@ -51,9 +53,8 @@ DisplayObjectPtr findTopmost(const DisplayObjectPtr& obj, const std::string& nam
 void printTree(Runtime& rt, std::ostream& out) { treeOf(rt.stage(), "", true, out); }
 
 int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const ScriptOptions& opts, std::ostream& out) {
-    int64_t nextFrame = 0;
-    Renderer renderer;
-    std::shared_ptr<Picture> frame;
+    FrameCycle& cycle = rt.frames();
+    int status = 0;
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& msg) {
@@ -70,14 +71,14 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
         if (cmd == "wait") {
             long long ms = -1;
             if (!(in >> ms) || ms < 0) return fail("wait needs a number of milliseconds");
-            advanceVirtual(rt, clock, nextFrame, ms);
+            advanceVirtual(rt, clock, ms);
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
             double x = 0, y = 0;
             if (!(in >> x >> y)) return fail(cmd + " needs X Y");
-            if (cmd == "down") stage.pointerDown(x, y);
-            else if (cmd == "move") stage.pointerMove(x, y);
-            else stage.pointerUp(x, y);
-            advanceVirtual(rt, clock, nextFrame, 0);
+            if (cmd == "down") cycle.queueInput([&stage, x, y] { stage.pointerDown(x, y); });
+            else if (cmd == "move") cycle.queueInput([&stage, x, y] { stage.pointerMove(x, y); });
+            else cycle.queueInput([&stage, x, y] { stage.pointerUp(x, y); });
+            advanceVirtual(rt, clock, 0);
         } else if (cmd == "tap") {
             std::string name;
             if (!(in >> name)) return fail("tap needs a NAME");
@@ -85,10 +86,10 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             if (!obj) return fail("nothing named " + name + " is shown");
             const Rect b = obj->getBounds();
             const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
-            stage.pointerDown(cx, cy);
-            advanceVirtual(rt, clock, nextFrame, 0);
-            stage.pointerUp(cx, cy);
-            advanceVirtual(rt, clock, nextFrame, 0);
+            cycle.queueInput([&stage, cx, cy] { stage.pointerDown(cx, cy); });
+            advanceVirtual(rt, clock, 0);
+            cycle.queueInput([&stage, cx, cy] { stage.pointerUp(cx, cy); });
+            advanceVirtual(rt, clock, 0);
         } else if (cmd == "shot") {
             std::string file;
             if (!(in >> file)) return fail("shot needs a FILE");
@@ -96,8 +97,34 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             if (!target) return fail("shot file must be a plain file name");
             std::error_code ec;
             std::filesystem::create_directories(target->parent_path(), ec);
-            renderer.renderStage(stage, frame, true);
-            if (!frame->writePng(target->string())) return fail("cannot write " + target->string());
+            const Picture& shown = cycle.picture();
+            const auto withAds = withAdViews(rt, shown); // the ad views lie over the app's display
+            if (!(withAds ? *withAds : shown).writePng(target->string())) return fail("cannot write " + target->string());
+        } else if (cmd == "save") {
+            // The picture as Ctrl+S saves it: into the shots folder as FILE, or into the pictures folder.
+            std::string file, error;
+            std::optional<std::filesystem::path> saved;
+            if (in >> file) {
+                auto target = safeJoin(opts.shotsDir.empty() ? std::filesystem::path(".") : opts.shotsDir, file);
+                if (!target) return fail("save file must be a plain file name");
+                saved = saveCanvasAs(rt, *target, error);
+            } else {
+                saved = saveCanvas(rt, picturesFolder(rt.storage().storageDir()), error);
+            }
+            // The app goes on as the desktop app would; the run's status tells of the failure at the end.
+            if (saved) std::cerr << "saved " << saved->string() << "\n";
+            else {
+                std::cerr << "line " << lineNo << ": the picture was not saved: " << error << "\n";
+                status = 1;
+            }
+        } else if (cmd == "back") {
+            bool taken = true;
+            cycle.queueInput([&stage, &taken] { taken = stage.back(); });
+            advanceVirtual(rt, clock, 0);
+            if (!taken) {
+                std::cerr << "line " << lineNo << ": back on the main screen closes the app\n";
+                return status;
+            }
         } else if (cmd == "tree") {
             printTree(rt, out);
         } else if (cmd == "globals") {
@@ -108,23 +135,26 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
                 for (const auto& address : dev->openedAddresses()) out << json::Object().str("address", address).text() << "\n";
             }
         } else if (cmd == "activate") {
-            stage.activate();
-            advanceVirtual(rt, clock, nextFrame, 0);
+            cycle.queueInput([&stage] { stage.activate(); });
+            advanceVirtual(rt, clock, 0);
         } else if (cmd == "deactivate") {
-            stage.deactivate();
-            advanceVirtual(rt, clock, nextFrame, 0);
+            cycle.queueInput([&stage] { stage.deactivate(); });
+            advanceVirtual(rt, clock, 0);
         } else if (cmd == "network") {
             std::string v;
             if (!(in >> v) || (v != "on" && v != "off")) return fail("network needs on or off");
             rt.web().setNetworkAvailable(v == "on");
             rt.stage()->dispatchEvent(events::NETWORK_CHANGE);
-            advanceVirtual(rt, clock, nextFrame, 0);
+            advanceVirtual(rt, clock, 0);
+        } else if (cmd == "ad") {
+            if (auto err = runAdCommand(rt, in, out); !err.empty()) return fail(err);
+            advanceVirtual(rt, clock, 0);
         } else {
             return fail("unknown command " + cmd);
         }
         out.flush();
     }
-    return 0;
+    return status;
 }
 
 } // namespace platform::headless

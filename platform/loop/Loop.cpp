@@ -1,5 +1,7 @@
 #include "platform/loop/Loop.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void Loop::post(std::function<void()> fn) {
@@ -37,12 +39,21 @@ int Loop::runPosted() {
 }
 
 void Loop::settle(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // The limit is per piece of work: a chain of requests that each report in time (one failure starting the next
+    // at the same moment) is waited for whole, up to a last bound, while one that never reports costs the limit once.
+    const auto start = std::chrono::steady_clock::now();
+    const auto lastBound = start + 10 * limit;
+    auto deadline = start + limit;
+    uint64_t generation = ~0ULL;
     for (;;) {
         runPosted();
         std::unique_lock<std::mutex> lock(mutex_);
         if (inFlight_.load() == 0 && posted_.empty()) return;
         if (posted_.empty() && workGeneration_ == stalledGeneration_) return; // already waited for this work
+        if (workGeneration_ != generation) {
+            generation = workGeneration_;
+            deadline = std::min(std::chrono::steady_clock::now() + limit, lastBound);
+        }
         if (!cv_.wait_until(lock, deadline, [this] { return !posted_.empty() || inFlight_.load() == 0; })) {
             stalledGeneration_ = workGeneration_;
             lock.unlock();

@@ -49,8 +49,10 @@ public:
     void endWork();
     int inFlight() const { return inFlight_.load(); }
     // Waits until nothing is in flight and no task is posted, or the real time runs out; runs posted tasks.
-    // Work that has already used up one wait is not waited for again until the work in flight changes, so a
-    // request that never answers costs the bounded time once, not at every step.
+    // The time is counted afresh whenever a piece of work begins or ends, so a chain of requests that each answer
+    // in time is waited for whole (up to ten times the limit). Work that has already used up one wait is not
+    // waited for again until the work in flight changes, so a request that never answers costs the bounded time
+    // once, not at every step.
     void settle(std::chrono::milliseconds limit);
     // Blocks until a task is posted or the time runs out (the desktop loop's idle wait).
     void waitForPost(std::chrono::milliseconds limit);

@@ -278,7 +278,7 @@ PicturePtr MediaDecoder::convert(std::string& error) {
         return nullptr;
     }
     auto pic = Picture::create(ow, oh);
-    cairo_surface_flush(pic->surface());
+    pic->flush();
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pic->data()), nullptr, nullptr, nullptr};
     int dstStride[4] = {pic->stride(), 0, 0, 0};
     if (sws_scale(av_->sws, f->data, f->linesize, 0, h, dst, dstStride) <= 0) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/media/MediaDecoder.h"
 #include "platform/media/VideoSurface.h"

@@ -5,6 +5,7 @@
 #ifdef __linux__
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -21,20 +22,40 @@ constexpr int BurstMs = 300;
 NetworkChangeWatcher::NetworkChangeWatcher(std::function<void()> onChange)
     : target_(std::make_shared<Target>(Target{std::move(onChange)})) {
 #ifdef __linux__
-    socket_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
-    if (socket_ < 0) return;
+    const int s = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+    if (s < 0) return;
     sockaddr_nl addr{};
     addr.nl_family = AF_NETLINK;
     addr.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
-    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(socket_);
-        socket_ = -1;
-        if (wake_ >= 0) ::close(wake_);
-        wake_ = -1;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(s);
         return;
     }
+    watch(s);
+#endif
+}
+
+NetworkChangeWatcher::NetworkChangeWatcher(std::function<void()> onChange, int source)
+    : target_(std::make_shared<Target>(Target{std::move(onChange)})) {
+    if (source < 0) return;
+#ifdef __linux__
+    // The worker drains without blocking.
+    ::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) | O_NONBLOCK);
+    watch(source);
+#endif
+}
+
+void NetworkChangeWatcher::watch(int source) {
+#ifdef __linux__
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) {
+        ::close(source);
+        return;
+    }
+    socket_ = source;
     worker_ = std::thread([this] { run(); });
+#else
+    (void)source;
 #endif
 }
 

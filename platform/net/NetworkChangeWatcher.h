@@ -11,6 +11,9 @@ namespace platform {
 class NetworkChangeWatcher {
 public:
     explicit NetworkChangeWatcher(std::function<void()> onChange);
+    // Watches `source` instead of netlink: any readable socket whose messages mark a change (tests feed one end
+    // of a socket pair). The watcher owns it and closes it.
+    NetworkChangeWatcher(std::function<void()> onChange, int source);
     ~NetworkChangeWatcher();
     NetworkChangeWatcher(const NetworkChangeWatcher&) = delete;
     NetworkChangeWatcher& operator=(const NetworkChangeWatcher&) = delete;
@@ -21,6 +24,7 @@ private:
     struct Target {
         std::function<void()> onChange;
     };
+    void watch(int source);
     void run();
     std::shared_ptr<Target> target_;
     int socket_ = -1;

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/netlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "platform/net/NetworkChangeWatcher.h"
 #include "platform/testing/TestRuntime.h"
 
@@ -67,15 +74,78 @@ TEST(NetworkMonitor, AReportMayDestroyItsOwnMonitor) {
     EXPECT_TRUE(reported);
 }
 
-TEST(NetworkChangeWatcher, EndsCleanlyWhetherOrNotNetlinkIsThere) {
-    platform::testing::TestRuntime rt;
-    int notices = 0;
-    {
-        platform::NetworkChangeWatcher w([&] { ++notices; });
-        rt.advance(10);
+// The watcher fed through a socket pair, as netlink would feed it: each send is one message of a change.
+class WatcherFeed : public ::testing::Test {
+protected:
+    WatcherFeed() {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, fds) != 0) ADD_FAILURE() << "no socket pair";
+        feed_ = fds[0];
+        watcher_ = std::make_unique<platform::NetworkChangeWatcher>([this] {
+            ++notices_;
+            onLoopThread_ = onLoopThread_ && std::this_thread::get_id() == loopThread_;
+        }, fds[1]);
     }
-    rt.advance(10); // a notice posted just before the end finds nobody
-    SUCCEED();
+    ~WatcherFeed() override {
+        watcher_.reset();
+        ::close(feed_);
+    }
+    void send(int messages) {
+        for (int i = 0; i < messages; ++i) ASSERT_EQ(::send(feed_, "change", 6, 0), 6);
+    }
+    // Runs what the worker posts, waiting up to `ms` of real time for it.
+    int runPosted(int ms) {
+        rt_.rt().loop().waitForPost(std::chrono::milliseconds(ms));
+        return rt_.rt().loop().runPosted();
+    }
+    platform::testing::TestRuntime rt_;
+    std::thread::id loopThread_ = std::this_thread::get_id();
+    int feed_ = -1;
+    std::unique_ptr<platform::NetworkChangeWatcher> watcher_;
+    int notices_ = 0;
+    bool onLoopThread_ = true;
+};
+
+TEST_F(WatcherFeed, OneNoticePerBurstOnTheLoopThread) {
+    ASSERT_TRUE(watcher_->watching());
+    send(3); // a link, an address and a route: one change
+    EXPECT_EQ(runPosted(3000), 1);
+    EXPECT_EQ(notices_, 1);
+    EXPECT_EQ(runPosted(600), 0) << "the burst gave one notice, not three";
+    send(1);
+    EXPECT_EQ(runPosted(3000), 1);
+    EXPECT_EQ(notices_, 2);
+    EXPECT_TRUE(onLoopThread_);
+}
+
+TEST_F(WatcherFeed, ANoticeLeftAfterTheEndFindsNobody) {
+    send(1);
+    rt_.rt().loop().waitForPost(std::chrono::milliseconds(3000)); // posted, not yet run
+    watcher_.reset();
+    rt_.rt().loop().runPosted();
+    EXPECT_EQ(notices_, 0);
+}
+
+TEST_F(WatcherFeed, EndsInTheMiddleOfABurst) {
+    send(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the worker is gathering the burst
+    watcher_.reset();
+    EXPECT_EQ(runPosted(0), 0);
+    EXPECT_EQ(notices_, 0);
+}
+
+TEST(NetworkChangeWatcher, WatchesNetlinkWhereTheSystemHasIt) {
+    // Without netlink (some sandboxes) the watcher stays silent instead of failing; where it is there, it watches.
+    platform::testing::TestRuntime rt;
+    const int probe = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    const bool netlink = probe >= 0;
+    if (probe >= 0) ::close(probe);
+    platform::NetworkChangeWatcher w([] {});
+    if (netlink) {
+        EXPECT_TRUE(w.watching());
+    } else {
+        EXPECT_FALSE(w.watching());
+    }
 }
 
 } // namespace

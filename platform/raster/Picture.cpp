@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <pixman.h>
 #include <vector>
+
+#include "platform/raster/PictureSurfaces.h"
 
 namespace platform {
 
@@ -19,10 +20,12 @@ Picture::~Picture() {
     cairo_surface_destroy(surface_);
 }
 
-pixman_image* Picture::pixmanImage() const {
-    if (!pixman_) pixman_ = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width_, height_, data_, stride_);
-    return pixman_;
+pixman_image_t* PictureSurfaces::pixman(const Picture& p) {
+    if (!p.pixman_) p.pixman_ = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, p.width_, p.height_, p.data_, p.stride_);
+    return p.pixman_;
 }
+
+void Picture::flush() const { cairo_surface_flush(surface_); }
 
 std::shared_ptr<Picture> Picture::create(int width, int height, uint32_t argb) {
     return std::make_shared<Picture>(width, height, argb);
@@ -171,7 +174,7 @@ std::shared_ptr<Picture> Picture::decodePng(std::span<const uint8_t> bytes) {
     }
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     auto p = std::make_shared<Picture>(w, h);
-    cairo_t* cr = cairo_create(p->surface());
+    cairo_t* cr = cairo_create(p->surface_);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_paint(cr);
@@ -184,6 +187,39 @@ std::shared_ptr<Picture> Picture::decodePng(std::span<const uint8_t> bytes) {
 bool Picture::writePng(const std::string& path) const {
     cairo_surface_flush(surface_);
     return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace platform
+
+namespace platform {
+
+namespace {
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+} // namespace
+
+std::vector<uint8_t> Picture::encodePng() const {
+    cairo_surface_flush(surface_);
+    std::vector<uint8_t> out;
+    if (cairo_surface_write_to_png_stream(surface_, appendPng, &out) != CAIRO_STATUS_SUCCESS) out.clear();
+    return out;
+}
+
+std::shared_ptr<Picture> Picture::crop(int x, int y, int w, int h) const {
+    const int x0 = std::clamp(x, 0, width_), y0 = std::clamp(y, 0, height_);
+    const int x1 = std::clamp(x + w, x0, width_), y1 = std::clamp(y + h, y0, height_);
+    auto p = std::make_shared<Picture>(x1 - x0, y1 - y0);
+    cairo_surface_flush(surface_);
+    for (int yy = y0; yy < y1; ++yy) {
+        const auto* src = reinterpret_cast<const uint8_t*>(data_) + static_cast<size_t>(yy) * stride_ + x0 * 4;
+        std::memcpy(reinterpret_cast<uint8_t*>(p->data_) + static_cast<size_t>(yy - y0) * p->stride_, src,
+                    static_cast<size_t>(x1 - x0) * 4);
+    }
+    p->changed();
+    return p;
 }
 
 } // namespace platform

@@ -7,14 +7,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
+#include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
-#include "platform/display/Renderer.h"
+#include "platform/SavedPictures.h"
 #include "platform/display/Stage.h"
 #include "platform/net/NetworkChangeWatcher.h"
+#include "platform/raster/Picture.h"
+#include "platform/sdl/SdlAdOverlay.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace platform::sdl {
+
+namespace {
+constexpr const char* kTitle = "Glimmer";
+constexpr int64_t kNoticeMs = 4000; // how long the title tells of a saved picture
+} // namespace
 
 bool displayAvailable() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -24,20 +33,23 @@ bool displayAvailable() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (!(x11 && *x11) && !(wayland && *wayland) && !(chosen && *chosen)) return false;
+    // Closing the window is the back button; only a signal or the app itself ends the run.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
 
-int runDesktop(Runtime& rt) {
+int runDesktop(Runtime& rt, const DesktopOptions& options) {
     if (!displayAvailable()) {
         std::fprintf(stderr, "glimmer: cannot open a display: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches are handled below, once
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches are handled once, as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     Stage& stage = *rt.stage();
     const int sw = stage.stageWidth(), sh = stage.stageHeight();
 
-    // Scale the device screen down to fit the monitor's usable area.
+    // The window starts as the device screen scaled down to fit the monitor's usable area.
     double scale = 1.0;
     SDL_Rect usable{0, 0, 1920, 1080};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -45,103 +57,95 @@ int runDesktop(Runtime& rt) {
     }
     const int ww = std::max(1, static_cast<int>(std::lround(sw * scale)));
     const int wh = std::max(1, static_cast<int>(std::lround(sh * scale)));
-    SDL_Window* win = SDL_CreateWindow("Glimmer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                       SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* win = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!win) {
         std::fprintf(stderr, "glimmer: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
+    SDL_SetWindowMinimumSize(win, std::max(1, sw / 8), std::max(1, sh / 8));
     SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
+    // The stage is drawn at the device's full resolution and scaled once, to the drawable's own pixels.
     SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
 
-    Renderer renderer;
-    std::shared_ptr<Picture> frame;
+    AdOverlay adViews(rt, ren);
     // The OS tells of network changes; the app hears them as the runtime's notice on the stage.
     NetworkChangeWatcher networkWatch([&stage] { stage.dispatchEvent(events::NETWORK_CHANGE); });
     Loop& loop = rt.loop();
-    bool running = true, mouseDown = false;
-    SDL_FingerID finger = -1;
-    int64_t nextFrame = rt.clock().uptime();
+    FrameCycle& cycle = rt.frames();
+    bool running = true, uploaded = false;
+    PointerState pointer;
+    StageView view{ww, wh, sw, sh};
+    TimerHandle titleReset;
 
-    auto toStage = [&](int wx, int wy, double& x, double& y) {
-        int cw = ww, ch = wh;
-        SDL_GetWindowSize(win, &cw, &ch);
-        x = wx * double(sw) / std::max(1, cw);
-        y = wy * double(sh) / std::max(1, ch);
+    auto present = [&] {
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(ren, &ow, &oh) != 0) SDL_GetWindowSize(win, &ow, &oh);
+        const StageView::Box b = view.fit(ow, oh);
+        const SDL_Rect dst{static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)),
+                           static_cast<int>(std::lround(b.width)), static_cast<int>(std::lround(b.height))};
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+        SDL_RenderClear(ren);
+        if (uploaded) SDL_RenderCopy(ren, tex, nullptr, &dst);
+        adViews.draw(sw, sh, dst); // the ad views lie over the app's display
+        SDL_RenderPresent(ren);
+    };
+    auto notice = [&](const std::string& text) {
+        SDL_SetWindowTitle(win, (std::string(kTitle) + " \xE2\x80\x94 " + text).c_str());
+        titleReset = loop.delay(kNoticeMs, [win] { SDL_SetWindowTitle(win, kTitle); });
+    };
+    auto savePicture = [&] {
+        std::string error;
+        if (auto file = saveCanvas(rt, picturesFolder(rt.storage().storageDir()), error)) {
+            std::fprintf(stderr, "glimmer: saved %s\n", file->c_str());
+            notice("picture saved in " + file->parent_path().string());
+        } else {
+            std::fprintf(stderr, "glimmer: the picture was not saved: %s\n", error.c_str());
+            notice("the picture could not be saved");
+        }
     };
 
-    while (running) {
-        loop.runPosted();
-        loop.runTimers();
+    cycle.setInputSource([&] {
+        SDL_GetWindowSize(win, &view.windowWidth, &view.windowHeight);
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            double x = 0, y = 0;
-            switch (ev.type) {
-            case SDL_QUIT: running = false; break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
-                    toStage(ev.button.x, ev.button.y, x, y);
-                    mouseDown = true;
-                    stage.pointerDown(x, y);
-                }
+        while (running && SDL_PollEvent(&ev)) {
+            switch (translateEvent(ev, stage, pointer, view)) {
+            case InputAction::Quit: running = false; break;
+            case InputAction::Back:
+                if (!stage.back()) running = false;
                 break;
-            case SDL_MOUSEMOTION:
-                if (ev.motion.which != SDL_TOUCH_MOUSEID) {
-                    toStage(ev.motion.x, ev.motion.y, x, y);
-                    stage.pointerMove(x, y);
-                }
+            case InputAction::ToggleFullscreen: {
+                const bool full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT && mouseDown && ev.button.which != SDL_TOUCH_MOUSEID) {
-                    toStage(ev.button.x, ev.button.y, x, y);
-                    mouseDown = false;
-                    stage.pointerUp(x, y);
-                }
-                break;
-            // One finger at a time acts as the pointer.
-            case SDL_FINGERDOWN:
-                if (finger == -1) {
-                    finger = ev.tfinger.fingerId;
-                    stage.pointerDown(ev.tfinger.x * sw, ev.tfinger.y * sh);
-                }
-                break;
-            case SDL_FINGERMOTION:
-                if (ev.tfinger.fingerId == finger) stage.pointerMove(ev.tfinger.x * sw, ev.tfinger.y * sh);
-                break;
-            case SDL_FINGERUP:
-                if (ev.tfinger.fingerId == finger) {
-                    finger = -1;
-                    stage.pointerUp(ev.tfinger.x * sw, ev.tfinger.y * sh);
-                }
-                break;
-            case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) stage.deactivate();
-                else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) stage.activate();
-                else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) stage.invalidate();
-                break;
-            default: break;
+            }
+            case InputAction::SavePicture: savePicture(); break;
+            case InputAction::Resized: present(); break;
+            case InputAction::None: break;
             }
         }
-        const int64_t now = rt.clock().uptime();
-        const int64_t period = std::max<int64_t>(1, std::llround(1000.0 / stage.frameRate()));
-        if (now >= nextFrame) {
-            nextFrame = std::max(nextFrame + period, now);
-            loop.runFrameHandlers();
-            if (renderer.renderStage(stage, frame)) {
-                cairo_surface_flush(frame->surface());
-                SDL_UpdateTexture(tex, nullptr, frame->data(), frame->stride());
-                SDL_RenderClear(ren);
-                SDL_RenderCopy(ren, tex, nullptr, nullptr);
-                SDL_RenderPresent(ren);
-            }
-        } else {
-            int64_t wait = nextFrame - now;
-            if (auto due = loop.scheduler().nextDue()) wait = std::min<int64_t>(wait, std::max<int64_t>(0, *due - now));
-            loop.waitForPost(std::chrono::milliseconds(std::clamp<int64_t>(wait, 0, 10)));
-        }
+    });
+    cycle.setPresenter([&](const Picture& frame) {
+        frame.flush();
+        SDL_UpdateTexture(tex, nullptr, frame.data(), frame.stride());
+        uploaded = true;
+        present();
+    });
+    while (running) {
+        cycle.step();
+        // The ad views change on their own (a banner arrives, an interstitial closes): present them too.
+        if (adViews.changed()) present();
+        // Sleep until the next frame or timer, waking for posted work; input waits at most a few milliseconds.
+        const int64_t wait = cycle.nextWake() - rt.clock().uptime();
+        if (running && wait > 0) loop.waitForPost(std::chrono::milliseconds(std::min<int64_t>(wait, 10)));
     }
+    cycle.setInputSource(nullptr);
+    cycle.setPresenter(nullptr);
+    titleReset.cancel();
+    adViews.release();
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);

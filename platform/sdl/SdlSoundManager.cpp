@@ -108,7 +108,9 @@ void SdlSoundManager::finished(uint64_t generation) {
 }
 
 void SdlSoundManager::pauseGroup(const std::string& group) {
-    if (!open_ || group != group_) return;
+    if (!open_ || (group != group_ && !group_.empty())) return;
+    // Before its first track the group is remembered as paused, so that the track starts paused (--mute).
+    group_ = group;
     paused_ = true;
     if (music_) Mix_PauseMusic();
 }

@@ -32,10 +32,15 @@ bool DeploymentSettings::set(const std::string& name, const std::string& value) 
     else if (name == "Admob") admob = value;
     else if (name == "InterstitialAdmob") interstitialAdmob = value;
     else if (name == "key") key = value;
+    else if (name == "ChildDirected") {
+        if (value == "true" || value == "1") childDirected = true;
+        else if (value == "false" || value == "0") childDirected = false;
+        else return false;
+    }
     else if (name == "ConnectTimeoutMs") return toInt(value, connectTimeoutMs);
     else if (name == "TotalTimeoutMs") return toInt(value, totalTimeoutMs);
     else if (name == "BodyCapBytes") return toInt(value, bodyCapBytes);
-    else return false;
+    else return testAds.set(name, value);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -18,6 +19,14 @@ public:
     virtual void pauseGroup(const std::string& group) = 0;
     virtual void resumeGroup(const std::string& group) = 0;
     virtual bool isPlaying(const std::string& group) const = 0;
+
+    // Asked for on the command line (--mute): the app starts with its music switched off, as if the user had
+    // switched it off, and the music button switches it on again. Read once.
+    void setStartMuted(bool muted) { startMuted_ = muted; }
+    bool takeStartMuted() { return std::exchange(startMuted_, false); }
+
+private:
+    bool startMuted_ = false;
 };
 
 // Headless: records what it was asked and lets a test or script finish the playing track.

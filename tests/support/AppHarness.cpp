@@ -7,14 +7,22 @@
 namespace glimmer_test {
 
 namespace {
-platform::DisplayObjectPtr topmost(const platform::DisplayObjectPtr& obj, const std::string& name) {
-    if (!obj->visible()) return nullptr;
+// The last in drawing order of the objects named `name` at or below `obj`; only shown ones when `shownOnly`.
+platform::DisplayObjectPtr topmost(const platform::DisplayObjectPtr& obj, const std::string& name, bool shownOnly) {
+    if (shownOnly && !obj->visible()) return nullptr;
     platform::DisplayObjectPtr found;
     if (auto c = std::dynamic_pointer_cast<platform::Container>(obj))
         for (const auto& child : c->children())
-            if (auto f = topmost(child, name)) found = f;
+            if (auto f = topmost(child, name, shownOnly)) found = f;
     if (!found && obj->name() == name) found = obj;
     return found;
+}
+
+int countNamed(const platform::DisplayObjectPtr& obj, const std::string& name) {
+    int n = obj->name() == name ? 1 : 0;
+    if (auto c = std::dynamic_pointer_cast<platform::Container>(obj))
+        for (const auto& child : c->children()) n += countNamed(child, name);
+    return n;
 }
 } // namespace
 
@@ -45,8 +53,12 @@ void AppHarness::startWithPreloader() {
 
 startup::main& AppHarness::shell() { return *startup::main::Current; }
 
+platform::DisplayObjectPtr AppHarness::findNamed(const std::string& name) { return topmost(rt_.rt().stage(), name, false); }
+
+int AppHarness::count(const std::string& name) { return countNamed(rt_.rt().stage(), name); }
+
 bool AppHarness::tap(const std::string& name) {
-    auto obj = topmost(rt_.rt().stage(), name);
+    auto obj = topmost(rt_.rt().stage(), name, true);
     if (!obj) return false;
     const auto b = obj->getBounds();
     rt_.stage().pointerDown(b.x + b.width / 2, b.y + b.height / 2);

@@ -22,8 +22,16 @@ public:
     void advance(int64_t ms) { rt_.advance(ms); }
     // Press and release at the centre of the topmost visible object named `name`; false when none is shown.
     bool tap(const std::string& name);
+    // The topmost object named `name` on the stage, shown or hidden, as a T; nullptr when there is none.
+    template <class T = platform::DisplayObject>
+    std::shared_ptr<T> find(const std::string& name) {
+        return std::dynamic_pointer_cast<T>(findNamed(name));
+    }
+    // How many objects named `name` the stage holds.
+    int count(const std::string& name);
 
 private:
+    platform::DisplayObjectPtr findNamed(const std::string& name);
     platform::testing::TestRuntime rt_;
     std::shared_ptr<platform::DisplayObject> entry_;
 };

@@ -1,0 +1,74 @@
+#include "platform/display/SvgGraphic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A look whose named parts librsvg measures in different ways: a plain rectangle, a round button with a
+// stroke-only cross on it (librsvg's ink box of such a path reaches back to the origin), a lone stroke-only cross,
+// and an invisible hit area.
+constexpr const char* kLook = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="600">
+<rect x="0" y="0" width="1000" height="600" fill="#223344"/>
+<g id="Card"><rect x="70" y="196" width="260" height="318" fill="#1B1D3F"/></g>
+<g id="Close"><circle cx="900" cy="86" r="70" fill="#FF4D6D"/>
+<path d="M873 59 L927 113 M927 59 L873 113" stroke="#FFFFFF" stroke-width="22" stroke-linecap="round" fill="none"/></g>
+<path id="Cross" d="M600 400 L640 440 M640 400 L600 440" stroke="#FFFFFF" stroke-width="10" fill="none"/>
+<rect id="HitArea" x="400" y="50" width="120" height="80" fill="#000000" fill-opacity="0"/>
+</svg>)";
+
+class SvgParts : public ::testing::Test {
+protected:
+    SvgParts() {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() / ("glimmer-svg-" + std::to_string(rd()));
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "1.svg") << kLook;
+        svg_ = platform::SvgGraphic::load(dir_ / "1.svg");
+    }
+    ~SvgParts() override { fs::remove_all(dir_); }
+    platform::Rect box(const std::string& id) {
+        for (const auto& p : svg_->parts())
+            if (p.id == id) return p.box;
+        ADD_FAILURE() << "no part " << id;
+        return {};
+    }
+    fs::path dir_;
+    std::shared_ptr<platform::SvgGraphic> svg_;
+};
+
+void ExpectBox(const platform::Rect& got, const platform::Rect& want, double tolerance) {
+    EXPECT_NEAR(got.x, want.x, tolerance);
+    EXPECT_NEAR(got.y, want.y, tolerance);
+    EXPECT_NEAR(got.width, want.width, tolerance);
+    EXPECT_NEAR(got.height, want.height, tolerance);
+}
+
+TEST_F(SvgParts, NamedPartsGetTheExtentOfTheirInk) {
+    ASSERT_TRUE(svg_);
+    ASSERT_EQ(svg_->parts().size(), 4u);
+    {
+        SCOPED_TRACE("a filled shape keeps its exact box");
+        ExpectBox(box("Card"), {70, 196, 260, 318}, 0);
+    }
+    {
+        SCOPED_TRACE("a button with a stroke-only cross is as large as the button");
+        ExpectBox(box("Close"), {830, 16, 140, 140}, 0);
+    }
+    {
+        SCOPED_TRACE("a stroke-only cross alone: its lines and their width, not a box from the origin");
+        ExpectBox(box("Cross"), {596.5, 396.5, 47, 47}, 1);
+    }
+    {
+        SCOPED_TRACE("an invisible hit area keeps its box");
+        ExpectBox(box("HitArea"), {400, 50, 120, 80}, 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "platform/display/Stage.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/testing/TestRuntime.h"
+
+using platform::sdl::InputAction;
+using platform::sdl::StageView;
+
+TEST(SdlInput, PointsMapThroughTheLetterboxAtEveryWindowShape) {
+    struct Case {
+        int ww, wh;          // the window
+        double wx, wy;       // a point in it
+        bool onStage;
+        double sx, sy;       // where it lands on the 1080x1920 stage
+    } cases[] = {
+        // A wide window: bars left and right; the stage is 562.5 wide, from x 218.75.
+        {1000, 1000, 218.75, 0, true, 0, 0},
+        {1000, 1000, 500, 500, true, 540, 960},
+        {1000, 1000, 781.25 - 0.01, 999.99, true, 1079.98, 1919.98},
+        {1000, 1000, 100, 500, false, 0, 0},
+        {1000, 1000, 900, 500, false, 0, 0},
+        // A tall window: bars above and below; the stage is 800 high, from y 100.
+        {450, 1000, 225, 500, true, 540, 960},
+        {450, 1000, 0, 100, true, 0, 0},
+        {450, 1000, 225, 50, false, 0, 0},
+        {450, 1000, 225, 950, false, 0, 0},
+        // The window the app opens with, the stage scaled to fit exactly.
+        {540, 960, 270, 480, true, 540, 960},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.ww << "x" << c.wh << " at " << c.wx << "," << c.wy);
+        StageView view{c.ww, c.wh, 1080, 1920};
+        double x = -1, y = -1;
+        EXPECT_EQ(view.toStage(c.wx, c.wy, x, y), c.onStage);
+        if (c.onStage) {
+            EXPECT_NEAR(x, c.sx, 0.05);
+            EXPECT_NEAR(y, c.sy, 0.05);
+        }
+        // A touch, given as a fraction of the window, lands in the same place.
+        double tx = -1, ty = -1;
+        EXPECT_EQ(view.touchToStage(c.wx / c.ww, c.wy / c.wh, tx, ty), c.onStage);
+        if (c.onStage) {
+            EXPECT_NEAR(tx, x, 1e-6);
+        }
+    }
+    // The drawable of a high-density monitor has twice the pixels: the box scales with it.
+    StageView view{1000, 1000, 1080, 1920};
+    const auto a = view.fit(1000, 1000), b = view.fit(2000, 2000);
+    EXPECT_DOUBLE_EQ(b.x, 2 * a.x);
+    EXPECT_DOUBLE_EQ(b.width, 2 * a.width);
+}
+
+namespace {
+SDL_Event key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+SDL_Event window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+SDL_Event button(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = 0;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+} // namespace
+
+TEST(SdlInput, KeysAndWindowRequestsBecomeActions) {
+    platform::testing::TestRuntime rt;
+    platform::sdl::PointerState pointer;
+    const StageView view{540, 960, 1080, 1920};
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    struct Case {
+        const char* what;
+        SDL_Event ev;
+        InputAction action;
+    } cases[] = {
+        {"Escape", key(SDLK_ESCAPE), InputAction::Back},
+        {"a held Escape repeats nothing", key(SDLK_ESCAPE, KMOD_NONE, true), InputAction::None},
+        {"a phone's back key", key(SDLK_AC_BACK), InputAction::Back},
+        {"the window's close", window(SDL_WINDOWEVENT_CLOSE), InputAction::Back},
+        {"F11", key(SDLK_F11), InputAction::ToggleFullscreen},
+        {"Ctrl+S", key(SDLK_s, KMOD_LCTRL), InputAction::SavePicture},
+        {"right Ctrl+S", key(SDLK_s, KMOD_RCTRL), InputAction::SavePicture},
+        {"S alone", key(SDLK_s), InputAction::None},
+        {"a resize", window(SDL_WINDOWEVENT_SIZE_CHANGED), InputAction::Resized},
+        {"a signal", quit, InputAction::Quit},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::sdl::translateEvent(c.ev, rt.stage(), pointer, view), c.action) << c.what;
+}
+
+TEST(SdlInput, APressOnTheBarsDoesNotReachTheStageButAReleaseThereEndsTheStroke) {
+    platform::testing::TestRuntime rt;
+    platform::sdl::PointerState pointer;
+    const StageView view{1000, 1000, 1080, 1920}; // bars left of x 218.75 and right of 781.25
+    platform::sdl::translateEvent(button(SDL_MOUSEBUTTONDOWN, 100, 500), rt.stage(), pointer, view);
+    EXPECT_FALSE(rt.stage().pointerIsDown());
+    EXPECT_FALSE(pointer.mouseDown);
+    platform::sdl::translateEvent(button(SDL_MOUSEBUTTONDOWN, 500, 500), rt.stage(), pointer, view);
+    EXPECT_TRUE(rt.stage().pointerIsDown());
+    platform::sdl::translateEvent(button(SDL_MOUSEBUTTONUP, 950, 500), rt.stage(), pointer, view);
+    EXPECT_FALSE(rt.stage().pointerIsDown());
+}
