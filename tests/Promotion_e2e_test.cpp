@@ -2,11 +2,8 @@
 // parse, in the app itself and in the glimmer program run headless with the example script.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "core/CustomEvent.h"
 #include "core/GlobalVarContainer.h"
@@ -16,6 +13,8 @@
 #include "promotion_display/ClassPromotionForm.h"
 #include "promotion_display/ClassPromotionMovie.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/PromoServerProcess.h"
 
 namespace fs = std::filesystem;
 using GV = GlobalVarContainer;
@@ -114,32 +113,91 @@ TEST(PromotionRoad, RunnedLibHoldsThePromotionBackForTheNextTime) {
     EXPECT_TRUE(app.find("ClassPromotionForm")) << "the next opportunity tries again";
 }
 
-// The example script, as people run it, at the two screen sizes.
+namespace {
+
+// Where the glimmer program's trees begin in what a script printed.
+std::vector<std::string> Trees(const std::string& out) {
+    const std::string stage = "{\"path\":\"\",\"name\":\"\",\"class\":\"Stage\"";
+    std::vector<size_t> at;
+    for (size_t p = out.find(stage); p != std::string::npos; p = out.find(stage, p + 1)) at.push_back(p);
+    std::vector<std::string> trees;
+    for (size_t i = 0; i < at.size(); ++i) trees.push_back(out.substr(at[i], (i + 1 < at.size() ? at[i + 1] : out.size()) - at[i]));
+    return trees;
+}
+
+} // namespace
+
+// The seed example script, as people run it, at the two screen sizes.
 TEST(PromotionScript, SeedCampaignsShowTapAndClose) {
     for (const char* screen : {"1080x1920", "720x1280"}) {
-        const fs::path dir = fs::temp_directory_path() / ("glimmer-promo-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir / "storage");
-        std::ofstream(dir / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
-        const fs::path script = fs::path(__FILE__).parent_path() / "scripts" / "promotion_seed.txt";
-        const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "glimmer";
-        const std::string cmd = bin.string() + " --headless --screen " + screen + " --storage " + (dir / "storage").string() +
-                                " --script " + script.string() + " --shots " + (dir / "shots").string() + " > " +
-                                (dir / "out").string() + " 2> " + (dir / "err").string();
-        const int rc = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << screen << ": " << readFile(dir / "err");
-        const std::string out = readFile(dir / "out");
-        EXPECT_NE(out.find("{\"address\":\"" + kFirstAddress + "\"}"), std::string::npos) << screen;
+        glimmer_test::TempDir dir("glimmer-promo");
+        fs::create_directories(dir.path() / "storage");
+        std::ofstream(dir.path() / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
+        const auto r = glimmer_test::RunGlimmer(std::string("--headless --screen ") + screen + " --storage " +
+                                                    (dir.path() / "storage").string() + " --script " +
+                                                    (glimmer_test::ScriptsDir() / "promotion_seed.txt").string() +
+                                                    " --shots " + (dir.path() / "shots").string(),
+                                                dir.path());
+        ASSERT_EQ(r.status, 0) << screen << ": " << r.err;
+        EXPECT_NE(r.out.find("{\"address\":\"" + kFirstAddress + "\"}"), std::string::npos) << screen;
         // Before the close: the form with its video shown; after it: no form any more.
-        const size_t closeTree = out.find("\"path\":\"\",\"name\":\"\",\"class\":\"Stage\"", out.find("{\"address\""));
-        const size_t afterTree = out.find("\"path\":\"\",\"name\":\"\",\"class\":\"Stage\"", closeTree + 1);
-        ASSERT_NE(afterTree, std::string::npos);
-        const std::string before = out.substr(closeTree, afterTree - closeTree), after = out.substr(afterTree);
-        EXPECT_NE(before.find("\"class\":\"VideoSurface\",\"x\""), std::string::npos);
-        EXPECT_NE(before.find("\"name\":\"ClassAffButClose\",\"class\":\"ClassAffButClose\""), std::string::npos);
-        EXPECT_EQ(after.find("ClassPromotionForm"), std::string::npos) << screen;
-        EXPECT_NE(after.find("\"ShowedPromotion\":true"), std::string::npos);
+        const auto trees = Trees(r.out);
+        ASSERT_EQ(trees.size(), 2u);
+        EXPECT_NE(trees[0].find("\"class\":\"VideoSurface\",\"x\""), std::string::npos);
+        EXPECT_NE(trees[0].find("\"name\":\"ClassAffButClose\",\"class\":\"ClassAffButClose\""), std::string::npos);
+        EXPECT_EQ(trees[1].find("ClassPromotionForm"), std::string::npos) << screen;
+        EXPECT_NE(r.out.find("\"ShowedPromotion\":true"), std::string::npos);
         for (const char* shot : {"promotion_video.png", "promotion_later.png", "after_close.png"})
-            EXPECT_TRUE(fs::exists(dir / "shots" / shot)) << screen << " " << shot;
-        fs::remove_all(dir);
+            EXPECT_TRUE(fs::exists(dir.path() / "shots" / shot)) << screen << " " << shot;
+    }
+}
+
+// The road against the local promotion server at the two screen sizes, and the next start that retires the tapped
+// campaign.
+TEST(PromotionScript, TheRoadFromTheServerToTheRetiredCampaign) {
+    glimmer_test::PromoServerProcess server;
+    ASSERT_TRUE(server.running());
+    std::string ini = glimmer_test::ReadFile(glimmer_test::ScriptsDir() / "promotion_server.ini");
+    for (size_t p; (p = ini.find("127.0.0.1:8780")) != std::string::npos;) ini.replace(p, 14, server.base().substr(7));
+    for (const char* screen : {"1080x1920", "720x1280"}) {
+        glimmer_test::TempDir dir("glimmer-road");
+        const fs::path storage = dir.path() / "storage";
+        fs::create_directories(storage);
+        std::ofstream(storage / "lang.txt") << "en,Droid Sans Fallback,true";
+        std::ofstream(storage / "country.txt") << "us|en,es";
+        std::ofstream(dir.path() / "server.ini") << ini;
+        const std::string settings = std::string("--headless --network on --screen ") + screen + " --config " +
+                                     (dir.path() / "server.ini").string() + " --storage " + storage.string();
+        const auto road = glimmer_test::RunGlimmer(settings + " --script " + (glimmer_test::ScriptsDir() / "promotion_road.txt").string() +
+                                                       " --shots " + (dir.path() / "shots").string(),
+                                                   dir.path());
+        ASSERT_EQ(road.status, 0) << screen << ": " << road.err;
+        // The server's new campaign came before the form opened; the seed campaign it still lists is shown.
+        EXPECT_TRUE(fs::exists(storage / "PromotionNew" / "Self" / "0105" / "screens.txt"));
+        EXPECT_NE(road.out.find("{\"address\":\"" + kFirstAddress + "\"}"), std::string::npos) << road.out.substr(0, 2000);
+        const auto trees = Trees(road.out);
+        ASSERT_EQ(trees.size(), 2u);
+        EXPECT_NE(trees[0].find("\"class\":\"VideoSurface\",\"x\""), std::string::npos);
+        EXPECT_NE(trees[0].find("\"text\":\"Bubble Garden\""), std::string::npos);
+        EXPECT_NE(trees[0].find("\"name\":\"ClassAffButClose\",\"class\":\"ClassAffButClose\",\"x\""), std::string::npos);
+        EXPECT_EQ(trees[1].find("ClassPromotionForm"), std::string::npos);
+        EXPECT_EQ(trees[1].find("ClassColoringBookForm"), std::string::npos) << "back at the drawing";
+        EXPECT_NE(trees[1].find("\"name\":\"ButColoringPage\""), std::string::npos);
+        EXPECT_EQ(glimmer_test::ReadFile(storage / "PromotionNew" / "Self" / kFirst / "stats.txt"), "9999999");
+        for (const char* shot : {"road_video.png", "road_drawing.png"})
+            EXPECT_TRUE(fs::exists(dir.path() / "shots" / shot)) << screen << " " << shot;
+
+        // The next start: its "Self" downloader parses the stored list when it starts, 3 s after the screen build.
+        std::ofstream(dir.path() / "next.txt") << "wait 10000\nglobals\n";
+        const auto next = glimmer_test::RunGlimmer(settings + " --script " + (dir.path() / "next.txt").string(), dir.path());
+        ASSERT_EQ(next.status, 0) << next.err;
+        const auto self = next.out.find("\"ToPromoteToDo\":{");
+        ASSERT_NE(self, std::string::npos);
+        const std::string lists = next.out.substr(self, next.out.find('}', self) - self);
+        EXPECT_NE(lists.find("\"Self\":[\""), std::string::npos) << lists;
+        EXPECT_EQ(lists.find("\"" + kFirst + "\""), std::string::npos) << "retired: " << lists;
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(storage / "PromotionNew" / "Self" / kFirst)) left.push_back(e.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{"stats.txt"}) << "only the count stays";
     }
 }
