@@ -328,6 +328,10 @@ void ClassPromotionForm::UpdateBut_Mousedown() {
 }
 
 void ClassPromotionForm::ButAffiliateClose() { skipbut_Mousedown(); }
+
+void ClassPromotionForm::Back() {
+    if (ButClose && ButClose->visible()) skipbut_Mousedown();
+}
 void ClassPromotionForm::ButArrowRight_MouseDown() { ReplaceMovie(+1); }
 void ClassPromotionForm::ButArrowLeft_MouseDown() { ReplaceMovie(-1); }
 

@@ -24,6 +24,8 @@ public:
     ~ClassPromotionForm() override;
     std::string className() const override { return "ClassPromotionForm"; }
     void Destroy() override;
+    // Back closes the form only once its close button shows; before that the form takes no way out.
+    void Back() override;
 
     // The address opened for a campaign: its link, followed by its language prefix and the current language when
     // the prefix is not empty. Built afresh on every opening; the stored link never changes.

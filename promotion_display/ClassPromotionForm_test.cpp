@@ -342,7 +342,10 @@ TEST_F(PromotionFormTest, TheUpdateButtonShowsOnlyForAHigherVersion) {
     }
 }
 
-TEST_F(PromotionFormTest, TheCloseButtonShowsAfterTheDelayAndClosingEndsEverything) {
+class PromotionFormClosing : public PromotionFormTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(ButtonOrBack, PromotionFormClosing, ::testing::Bool());
+
+TEST_P(PromotionFormClosing, TheCloseButtonShowsAfterTheDelayAndClosingEndsEverything) {
     add({.num = "0101", .pictures = {{"a.png", {400, 300}}, {"b.png", {400, 300}}}, .delayClose = 5000});
     add({.num = "0102"});
     std::ofstream(stats("0101")) << "4";
@@ -351,12 +354,15 @@ TEST_F(PromotionFormTest, TheCloseButtonShowsAfterTheDelayAndClosingEndsEverythi
     EXPECT_FALSE(form->ButClose->visible());
     rt.advance(4800);
     EXPECT_FALSE(form->ButClose->visible());
+    form->Back();
+    EXPECT_TRUE(form->visible()) << "before the delay there is no way out, not even back";
     rt.advance(200);
     EXPECT_TRUE(form->ButClose->visible());
     EXPECT_TRUE(GlobalAff::PauseDownload);
 
     auto movie = shown(*form);
-    press(form->ButClose);
+    if (GetParam()) form->Back();
+    else press(form->ButClose);
     EXPECT_EQ(closeEvents, 1);
     EXPECT_FALSE(form->visible());
     EXPECT_FALSE(GlobalAff::PauseDownload);
