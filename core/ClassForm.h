@@ -25,6 +25,9 @@ public:
     // call counts; a form destroyed before the delay has run sends nothing. The form's own close controls call it,
     // and so does the back button.
     void Close(int64_t delayMs = 0);
+    // The back button: closes the form as its own close control would. A form that offers its close control only
+    // later overrides it.
+    virtual void Back() { Close(); }
 
 protected:
 

@@ -4,13 +4,21 @@
 #include "promotion/GlobalAff.h"
 #include "promotion/MainCampaignsFile.h"
 
-void PrepareChannelList(const std::string& InnerLib) {
-    auto& storage = platform::runtime().storage();
-    const auto& StoragePath = storage.storageDir();
-    if (!storage.isDirectory(GlobalAff::ChannelDir(StoragePath, InnerLib))) return;
-    if (!storage.exists(GlobalAff::MainFilePath(StoragePath, InnerLib))) return;
-    GlobalAff::UserKeywordsLoad(StoragePath, InnerLib);
-    if (!GlobalAff::ToPromoteToDo[InnerLib].empty()) return;
-    if (auto doc = ReadStoredMainCampaigns(StoragePath, InnerLib))
-        GlobalAff::ParseMainXMLFile(doc->text, InnerLib, StoragePath);
+bool ChannelList::MainFileExists(const std::filesystem::path& StoragePath, const std::string& InnerLib) {
+    return platform::runtime().storage().exists(GlobalAff::MainFilePath(StoragePath, InnerLib));
 }
+
+void ChannelList::ParseStoredWhenEmpty(const std::filesystem::path& StoragePath, const std::string& InnerLib) {
+    if (!GlobalAff::ToPromoteToDo[InnerLib].empty()) return;
+    if (auto doc = ReadStoredMainCampaigns(StoragePath, InnerLib)) GlobalAff::ParseMainXMLFile(doc->text, InnerLib, StoragePath);
+}
+
+bool ChannelList::Prepare(const std::filesystem::path& StoragePath, const std::string& InnerLib) {
+    auto& storage = platform::runtime().storage();
+    if (!storage.isDirectory(GlobalAff::ChannelDir(StoragePath, InnerLib)) || !MainFileExists(StoragePath, InnerLib)) return false;
+    GlobalAff::UserKeywordsLoad(StoragePath, InnerLib);
+    ParseStoredWhenEmpty(StoragePath, InnerLib);
+    return true;
+}
+
+void PrepareChannelList(const std::string& InnerLib) { ChannelList::Prepare(platform::runtime().storage().storageDir(), InnerLib); }

@@ -1,16 +1,87 @@
 #pragma once
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ClassForm.h"
+#include "platform/display/Clip.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/loop/Scheduler.h"
 
-// Stand-in with the real component's contract: a full-screen veil that takes all input; the child named
-// "Close" closes it (CLOSE_PROMOTION).
+struct ClassCampaignDesc;
+class ClassPromotionMovie;
+
+// The full-screen screen of the maker's new apps for one promotion channel: one campaign at a time as a slideshow
+// with its title, two arrows to page through the channel's campaigns, the campaign's store page opened on a tap,
+// an update button when a newer version of this app is known, and a close button that shows only after the
+// campaign's delay. It counts impressions and taps in the campaigns' statistics files, feeds the user's keyword
+// profile and pauses the campaign downloads while it is open. Nothing happens until it is added to the display;
+// it closes by hiding itself and sending CLOSE_PROMOTION, and the shell then calls Destroy().
 class ClassPromotionForm : public ClassForm {
 public:
     explicit ClassPromotionForm(std::string InnerLib);
-    std::string InnerLib;
+    ~ClassPromotionForm() override;
     std::string className() const override { return "ClassPromotionForm"; }
+    void Destroy() override;
+    // Back closes the form only once its close button shows; before that the form takes no way out.
+    void Back() override;
+
+    // The address opened for a campaign: its link, followed by its language prefix and the current language when
+    // the prefix is not empty. Built afresh on every opening; the stored link never changes.
+    static std::string CreateSendLang(const ClassCampaignDesc& campaign);
+
+    std::string InnerLib;
+    std::filesystem::path StoragePath;
+    std::filesystem::path PromotionLib;
+    int CurrentSelfPointer = 0;
+    double AllMoviesWidth = 0;
+    double GapMoviesToStage = 0;
+
+    // The hidden holding area for slideshows still loading, and the strip of slideshows on screen.
+    platform::ContainerPtr TempMovies;
+    platform::SpritePtr Movies;
+    platform::TimerHandle FailedTimeout;
+
+    platform::ClipPtr ButClose, ButUpdate, ButOpen, LoadingText, TitleOurNewApps, ArrowRight, ArrowLeft;
 
 private:
-    void build();
+    void Opening();
+    void LoadStoragePath();
+    void LoadMovies();
+    void CheckLoadedMovies_EnterFrame();
+    void failedLoadingTimeout();
+    void ArrangeStage();
+    void LayControls();
+    void VisibleButClose();
+    void ReadLatestVersion();
+    void MoviesMouseUp();
+    void PressedDownload(const std::string& address);
+    void UpdateBut_Mousedown();
+    void ButAffiliateClose();
+    void ButArrowRight_MouseDown();
+    void ButArrowLeft_MouseDown();
+    void ReplaceMovie(int step);
+    void ReplaceMovieContinue(int step);
+    void IncrementStats(int index);
+    void StatsWriteNever(int index);
+    // Closes the form, for every reason.
+    void skipbut_Mousedown();
+    // Ends the form's work: slideshows, checks, delays, the flags it holds for the downloader. Once only.
+    void StopEverything();
+    bool Done() const { return Closed() || stopped_; }
+
+    ClassCampaignDesc* Campaign(int index) const;
+    std::filesystem::path CampaignDir(int index) const;
+    std::shared_ptr<ClassPromotionMovie> MakeMovie(int index);
+    void DropMovie(const std::shared_ptr<ClassPromotionMovie>& movie);
+    void ClearStrip();
+    platform::ClipPtr MakeControl(const std::string& graphicClass, const std::string& name);
+    void After(int64_t ms, std::function<void()> fn);
+
+    double W = 0, H = 0;
+    std::vector<std::shared_ptr<ClassPromotionMovie>> movies_; // every slideshow this form made and has not dropped
+    platform::ScopedConnection loadingCheck_;
+    std::vector<platform::TimerHandle> delays_;
+    bool opened_ = false, stopped_ = false;
 };

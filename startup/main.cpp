@@ -115,7 +115,7 @@ void main::EventBack(platform::Event& e) {
     }
     if (!top) return;
     e.preventDefault();
-    top->Close();
+    top->Back();
 }
 
 // Every form opens and closes the same way: on top of the stage while its field holds it, the banner re-evaluated

@@ -22,9 +22,10 @@ using glimmer_test::ReadFile;
 
 namespace {
 
-// The scripts the suite runs: each by one test below, and ads.txt by the ad runs (Ads_e2e_test.cpp).
+// The scripts the suite runs: each by one test below, ads.txt by the ad runs (Ads_e2e_test.cpp) and
+// promotion_seed.txt and promotion_road.txt by the promotion runs (Promotion_e2e_test.cpp).
 const std::set<std::string> kRunHere = {"coloring.txt", "first_start_chooser.txt", "restart_keeps_language.txt",
-                                        "ads.txt", "promotion_server.txt"};
+                                        "ads.txt", "promotion_server.txt", "promotion_seed.txt", "promotion_road.txt"};
 
 class ExampleScripts : public ::testing::Test {
 protected:

@@ -267,13 +267,18 @@ TEST(Shell, BackClosesTheTopmostOpenFormFirstAndOnTheMainScreenLetsTheAppClose) 
     AppHarness app;
     app.rt().storage().writeText(app.rt().storage().inStorage("rating.txt"), "2"); // the rating prompt opens
     app.start();
-    app.advance(100);
+    app.advance(5000); // the first downloader has put the seed campaigns in place: the promotion form can show
     auto& sh = app.shell();
     auto& stage = app.rt().stage();
     sh.EventOpenColoringBookForm();
     sh.EventOpenPromotionForm();
+    app.advance(100);
     auto open = [&](const char* form) { return app.count(form) == 1; };
     ASSERT_TRUE(open("ClassRatingForm") && open("ClassColoringBookForm") && open("ClassPromotionForm"));
+    // The promotion form offers no way out before its campaign's close delay, not even back.
+    EXPECT_TRUE(stage.back());
+    EXPECT_TRUE(open("ClassPromotionForm"));
+    app.advance(3000);
     // Opened in this order, so they close in the reverse order, one a press.
     EXPECT_TRUE(stage.back());
     EXPECT_FALSE(open("ClassPromotionForm"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 #include <thread>
 #include <sys/wait.h>
@@ -76,13 +77,27 @@ bool ConfiguredDevice::isOpenableAddress(const std::string& url) {
     return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
 }
 
+std::string ConfiguredDevice::desktopAddressFor(const std::string& url) {
+    // The desktop has no store app: a store address opens the store's web page for the same app or search.
+    static const std::pair<const char*, const char*> store[] = {
+        {"market://details?", "https://play.google.com/store/apps/details?"},
+        {"market://search?", "https://play.google.com/store/search?"},
+        {"market://dev?", "https://play.google.com/store/apps/dev?"},
+    };
+    if (url.rfind("market://", 0) != 0) return url;
+    for (const auto& [from, to] : store) {
+        if (url.rfind(from, 0) == 0) return to + url.substr(std::strlen(from));
+    }
+    return {};
+}
+
 bool ConfiguredDevice::openAddress(const std::string& url) {
     if (!isOpenableAddress(url)) return false;
     opened_.push_back(url);
     if (config_.recordOnly) return true;
     // argv-based start of the desktop's opener; the address is one argument, never parsed by a shell.
-    std::string target = url;
-    if (target.rfind("market://", 0) == 0) return true; // no store app on the desktop
+    const std::string target = desktopAddressFor(url);
+    if (target.empty()) return false;
     const char* argv[] = {"xdg-open", target.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;

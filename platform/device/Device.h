@@ -61,6 +61,9 @@ public:
     // Languages from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), as BCP 47 tags.
     static std::vector<std::string> environmentLanguages();
     static bool isOpenableAddress(const std::string& url);
+    // What the desktop's opener is given for an address: store addresses become the store's web page; empty
+    // when there is none.
+    static std::string desktopAddressFor(const std::string& url);
 
 private:
     Config config_;

@@ -6,6 +6,7 @@
 #include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
 #include "platform/SavedPictures.h"
+#include "platform/device/Device.h"
 #include "platform/display/Clip.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -161,6 +162,12 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
         } else if (cmd == "globals") {
             if (args.size() != 0) return fail("globals takes no arguments");
             out << (opts.globalsJson ? opts.globalsJson() : std::string("{}")) << "\n";
+        } else if (cmd == "opened") {
+            if (args.size() != 0) return fail("opened takes no arguments");
+            // Every address the app had the device open so far, in order (headless devices only record them).
+            if (auto* dev = dynamic_cast<ConfiguredDevice*>(&rt.device())) {
+                for (const auto& address : dev->openedAddresses()) out << json::Object().str("address", address).text() << "\n";
+            }
         } else if (cmd == "activate" || cmd == "deactivate") {
             if (args.size() != 0) return fail(cmd + " takes no arguments");
             if (cmd == "activate") cycle.queueInput([&stage] { stage.activate(); });

@@ -12,7 +12,7 @@ class VirtualClock;
 namespace platform::headless {
 
 // Replays a headless script (one command a line, '#' starts a comment) against the running app on the virtual
-// clock. `tree` and `globals` print to `out`; everything else the run says goes to standard error.
+// clock. `tree`, `globals` and `opened` print to `out`; everything else the run says goes to standard error.
 // Returns 0; 1 when a `save` failed (the rest of the script still runs, as the app goes on); or 2 with "line N: ..."
 // on standard error for a script error. A `back` that the app does not take (on the main screen) ends the run, as
 // it ends the app.

@@ -4,8 +4,9 @@ campaign directories (title file in several languages, screens mark, two or thre
 all-apps campaign "0000"; a rules file for "Aff".
 
 The apps are invented siblings for children. Pictures are drawn as SVG here (bright, friendly, no text, so they
-suit every language) and rendered to PNG with rsvg-convert. The output is deterministic: run it again and the
-files come out the same.
+suit every language) and rendered to PNG with rsvg-convert; some are kept as JPEG or GIF, and the "Self" campaigns
+that the promotion form shows carry a short looping video of their motif (media.py, with Debian's ffmpeg). The
+output is deterministic: run it again and the files come out the same.
 """
 
 import math
@@ -14,6 +15,8 @@ import random
 import shutil
 import subprocess
 import tempfile
+
+import media
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(REPO, "assets", "AND_promotion")
@@ -58,6 +61,14 @@ APPS = {
     ],
 }
 
+# Formats of a campaign's pictures, in order (PNG where none is named), and its video, if any.
+PICTURE_FORMATS = {
+    ("Self", "0101"): ["png", "jpg", "gif"], ("Self", "0102"): ["jpg", "png"], ("Self", "0103"): ["gif", "png", "jpg"],
+    ("Self", "0104"): ["jpg", "gif"], ("Aff", "0201"): ["png", "jpg", "png"], ("Aff", "0202"): ["gif", "png"],
+}
+VIDEOS = {("Self", "0101"): ("video.mp4", "bubbles"), ("Self", "0102"): ("video.avi", "notes"),
+          ("Self", "0103"): ("video.flv", "train")}
+
 BRIGHT = ["#ff6b6b", "#ffa94d", "#ffd43b", "#69db7c", "#4dabf7", "#9775fa", "#f783ac", "#3bc9db"]
 
 
@@ -82,18 +93,7 @@ def percent(text):
 
 # --- pictures ----------------------------------------------------------------------------------------------------
 
-def f(v):
-    s = f"{v:.1f}".rstrip("0").rstrip(".")
-    return "0" if s == "-0" else s
-
-
-def smile(cx, cy, r):
-    """Two eyes and a smile: every motif gets a friendly face."""
-    e = r * 0.28
-    return (f'<circle cx="{f(cx - e)}" cy="{f(cy - e * 0.6)}" r="{f(r * 0.09)}" fill="#2d2d4a"/>'
-            f'<circle cx="{f(cx + e)}" cy="{f(cy - e * 0.6)}" r="{f(r * 0.09)}" fill="#2d2d4a"/>'
-            f'<path d="M{f(cx - e)} {f(cy + e * 0.4)} Q{f(cx)} {f(cy + e * 1.4)} {f(cx + e)} {f(cy + e * 0.4)}" '
-            f'stroke="#2d2d4a" stroke-width="{f(max(1.5, r * 0.07))}" fill="none" stroke-linecap="round"/>')
+f, smile = media.f, media.smile  # shared with the videos, so pictures and clips draw alike
 
 
 def star_path(cx, cy, r, points=5):
@@ -286,6 +286,8 @@ RULES = (BOM + '<?xml version="1.0" encoding="utf-8"?>\n<main>\n'
 def main():
     if shutil.which("rsvg-convert") is None:
         raise SystemExit("rsvg-convert is needed (Debian package librsvg2-bin)")
+    if shutil.which("ffmpeg") is None:
+        raise SystemExit("ffmpeg is needed (Debian package ffmpeg)")
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for channel, apps in APPS.items():
@@ -298,8 +300,17 @@ def main():
             write_text(os.path.join(d, "title.xml"), title_xml(titles, num))
             w, h = SIZES[channel]
             count = 3 if int(num) % 2 else 2
+            formats = PICTURE_FORMATS.get((channel, num), [])
             for i in range(count):
-                render(picture_svg(kind, palette, w, h, f"{channel}/{num}/{i}"), os.path.join(d, f"screen{i + 1}.png"))
+                png = os.path.join(d, f"screen{i + 1}.png")
+                render(picture_svg(kind, palette, w, h, f"{channel}/{num}/{i}"), png)
+                fmt = formats[i] if i < len(formats) else "png"
+                if fmt != "png":
+                    media.convert_picture(png, os.path.join(d, f"screen{i + 1}.{fmt}"))
+                    os.unlink(png)
+            if (channel, num) in VIDEOS:
+                name, motion = VIDEOS[(channel, num)]
+                media.make_video(os.path.join(d, name), motion, palette, w, h, seed=f"{channel}/{num}/video")
             write_text(os.path.join(d, "screens.txt"), "")
     write_text(os.path.join(OUT, "Aff", "rules.xml"), RULES)
 

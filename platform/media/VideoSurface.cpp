@@ -1,0 +1,187 @@
+#include "platform/media/VideoSurface.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/loop/Loop.h"
+
+namespace platform::media {
+
+namespace {
+// Frames decoded ahead of the one shown: enough to ride over a slow frame, few enough to keep memory small.
+constexpr size_t kFramesAhead = 3;
+
+struct TimedFrame {
+    PicturePtr picture;
+    int64_t time = 0; // on the playback timeline, passes included
+    int64_t pass = 0;
+    int64_t pts = 0;  // within its pass
+};
+} // namespace
+
+struct VideoSurface::Shared {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<TimedFrame> frames;
+    bool ended = false;       // the worker has stopped giving frames
+    bool stop = false;        // asked to stop
+    bool loopWaiting = false; // the loop thread wants word of the next frame
+    std::weak_ptr<DisplayObject> owner;
+    std::unique_ptr<MediaDecoder> decoder;
+    bool looping = true;
+    int64_t firstEnd = 0; // end of the first frame on the timeline
+};
+
+VideoSurface::VideoSurface(Loop& loop, std::unique_ptr<MediaDecoder> decoder, DecodedFrame first, bool looping)
+    : Bitmap(first.picture, true), loop_(loop), shared_(std::make_shared<Shared>()) {
+    width_ = first.picture ? first.picture->width() : 0;
+    height_ = first.picture ? first.picture->height() : 0;
+    shownPts_ = first.ptsMs;
+    shared_->decoder = std::move(decoder);
+    shared_->looping = looping;
+    shared_->firstEnd = first.ptsMs + std::max<int64_t>(1, first.durationMs);
+}
+
+VideoSurface::~VideoSurface() { unload(); }
+
+void VideoSurface::startWorker() {
+    if (worker_.joinable() || !shared_->decoder) return;
+    shared_->owner = weak_from_this();
+    worker_ = std::thread([sh = shared_, loop = &loop_] {
+        // Tells the loop thread that a frame (or the end) it waits for has come.
+        auto wake = [&](std::unique_lock<std::mutex>& lock) {
+            const bool notify = sh->loopWaiting;
+            sh->loopWaiting = false;
+            lock.unlock();
+            if (notify) {
+                loop->post([w = sh->owner] {
+                    if (auto self = std::static_pointer_cast<VideoSurface>(w.lock())) self->select(self->lastTarget_);
+                });
+            }
+        };
+        MediaDecoder& dec = *sh->decoder;
+        int64_t base = 0, pass = 0, passEnd = sh->firstEnd, framesThisPass = 1;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(sh->mutex);
+                if (sh->stop) break;
+            }
+            std::string error;
+            auto f = dec.next(error);
+            if (!f) {
+                if (!error.empty() || !sh->looping || framesThisPass == 0 || !dec.rewind(error)) break;
+                base += std::max<int64_t>(1, passEnd);
+                ++pass;
+                framesThisPass = 0;
+                passEnd = 0;
+                continue;
+            }
+            ++framesThisPass;
+            passEnd = std::max(passEnd, f->ptsMs + std::max<int64_t>(1, f->durationMs));
+            TimedFrame t{std::move(f->picture), base + f->ptsMs, pass, f->ptsMs};
+            std::unique_lock<std::mutex> lock(sh->mutex);
+            sh->cv.wait(lock, [&] { return sh->stop || sh->frames.size() < kFramesAhead; });
+            if (sh->stop) break;
+            sh->frames.push_back(std::move(t));
+            wake(lock);
+        }
+        std::unique_lock<std::mutex> lock(sh->mutex);
+        sh->ended = true;
+        wake(lock);
+    });
+}
+
+void VideoSurface::play() {
+    if (playing_ || !shared_->decoder) return;
+    playing_ = true;
+    startUptime_ = loop_.clock().uptime() - lastTarget_;
+    startWorker();
+    if (!frameConnection_.connected()) frameConnection_ = loop_.onFrame([this] { tick(); });
+}
+
+void VideoSurface::stop() {
+    playing_ = false;
+    holdWork(false);
+}
+
+void VideoSurface::addCuePoint(const std::string& name, double seconds) {
+    cues_.push_back(Cue{name, static_cast<int64_t>(std::llround(seconds * 1000))});
+}
+
+void VideoSurface::tick() {
+    if (!playing_) return;
+    lastTarget_ = loop_.clock().uptime() - startUptime_;
+    select(lastTarget_);
+}
+
+void VideoSurface::select(int64_t target) {
+    TimedFrame shown;
+    bool changed = false, satisfied = true;
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        while (!shared_->frames.empty() && shared_->frames.front().time <= target) {
+            shown = std::move(shared_->frames.front());
+            shared_->frames.pop_front();
+            changed = true;
+        }
+        // Sure of the frame only once the one after it is known to come later (or nothing comes any more).
+        satisfied = !shared_->frames.empty() || shared_->ended || !worker_.joinable();
+        if (!satisfied) shared_->loopWaiting = true;
+    }
+    shared_->cv.notify_all();
+    holdWork(!satisfied && playing_);
+    if (!changed) return;
+
+    const int64_t fromPass = shownPass_, fromPts = shownPts_;
+    shownPass_ = shown.pass;
+    shownPts_ = shown.pts;
+    setPicture(std::move(shown.picture));
+    if (!onCuePoint || cues_.empty()) return;
+    std::vector<std::string> passed;
+    for (const auto& c : cues_) {
+        const bool samePass = shown.pass == fromPass;
+        if ((samePass && fromPts < c.ms && c.ms <= shown.pts) ||
+            (!samePass && (fromPts < c.ms || c.ms <= shown.pts || shown.pass - fromPass > 1)))
+            passed.push_back(c.name);
+    }
+    // A handler may unload or drop this surface; it is kept alive until every cue has been told.
+    auto keep = shared_from_this();
+    for (const auto& name : passed) {
+        if (!onCuePoint) break;
+        auto handler = onCuePoint;
+        handler(name);
+    }
+}
+
+void VideoSurface::holdWork(bool hold) {
+    if (hold && !holdingWork_) {
+        loop_.beginWork();
+        holdingWork_ = true;
+    } else if (!hold && holdingWork_) {
+        loop_.endWork();
+        holdingWork_ = false;
+    }
+}
+
+void VideoSurface::unload() {
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->stop = true;
+    }
+    shared_->cv.notify_all();
+    if (worker_.joinable()) worker_.join();
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->frames.clear();
+        shared_->ended = true;
+    }
+    shared_->decoder.reset();
+    frameConnection_.disconnect();
+    playing_ = false;
+    holdWork(false);
+    setPicture(nullptr);
+}
+
+} // namespace platform::media
