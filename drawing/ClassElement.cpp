@@ -1,5 +1,7 @@
 #include "drawing/ClassElement.h"
 
+#include "drawing/ElementPhase.h"
+
 #include <cmath>
 
 #include "platform/Runtime.h"
@@ -25,7 +27,7 @@ ClassElement::ClassElement(std::string type, double elementWidth, double spriteW
     });
 }
 
-ClassElement::~ClassElement() = default;
+ClassElement::~ClassElement() { stop(); }
 
 void ClassElement::Placed() {
     // Only the first placing counts: the canvas never moves an element between parents.
@@ -88,28 +90,31 @@ void ClassElement::ContinueUsualInit() {
     addChild(clipArray);
     // Whole pixels: an untransformed picture at a whole offset goes through the fast composite.
     clipArray->setPosition(-std::floor(list[0]->width() / 2.0), -std::floor(list[0]->height() / 2.0));
-    frame_ = platform::runtime().loop().onFrame([this] { FRAME(); });
+    run();
     DoneLoading = true;
 }
 
-void ClassElement::FRAME() {
-    // Thousands of elements step every display frame: no lookup by name here.
-    if (!frames_ || frames_->empty() || !clipArray) return;
-    if (++CurrentFrame >= static_cast<int>(frames_->size())) CurrentFrame = 0;
-    clipArray->setPicture((*frames_)[CurrentFrame]);
+void ClassElement::run() {
+    if (!phase_ && frames_ && !frames_->empty()) phase_ = ElementPhase::Join(*this, *frames_, CurrentFrame);
 }
 
-void ClassElement::Pause() { frame_.disconnect(); }
+void ClassElement::stop() {
+    if (!phase_) return;
+    auto phase = std::move(phase_); // the last element to leave ends the phase, after leaving
+    phase->Leave(*this);
+}
+
+void ClassElement::Pause() { stop(); }
 
 void ClassElement::Resume() {
-    if (destroyed_ || !DoneLoading || frame_.connected()) return;
-    frame_ = platform::runtime().loop().onFrame([this] { FRAME(); });
+    if (destroyed_ || !DoneLoading) return;
+    run();
 }
 
 void ClassElement::Destroy() {
     destroyed_ = true;
     setVisible(false);
-    frame_.disconnect();
+    stop();
     clipArray.reset();
     GlobalVarContainer::CleanDisplayObject(std::static_pointer_cast<platform::Container>(shared_from_this()));
 }

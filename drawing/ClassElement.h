@@ -7,9 +7,12 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/raster/Picture.h"
 
+class ElementPhase;
+
 // One glowing brush element: a square animated picture that loops through its brush's 32 frames, one per
 // display frame. All elements of a brush share one frame list, cut from the brush's sheet the first time an
-// element of that brush is placed on the display.
+// element of that brush is placed on the display. A running element advances through the frame counter it
+// shares with the elements in step with it (ElementPhase).
 class ClassElement : public platform::Container {
 public:
     ClassElement(std::string type, double elementWidth, double spriteWidth);
@@ -19,7 +22,7 @@ public:
     void Pause();
     void Resume();
     void Destroy();
-    bool running() const { return frame_.connected(); }
+    bool running() const { return phase_ != nullptr; }
     // Placed, but its brush has no frames (sheet missing or unusable): it will never finish loading.
     bool LoadFailed() const { return started_ && !DoneLoading; }
 
@@ -43,11 +46,15 @@ private:
     void Placed();
     void LoadAssets();
     void ContinueUsualInit();
-    void FRAME();
+    // The frame step: joins the phase of the elements in step with it, which advances it once per display frame.
+    void run();
+    void stop();
 
+    friend class ElementPhase;
     const std::vector<platform::PicturePtr>* frames_ = nullptr;
     platform::Connections connections_;
-    platform::ScopedConnection frame_;
+    std::shared_ptr<ElementPhase> phase_;
+    size_t phaseSlot_ = 0;
     bool started_ = false;
     bool destroyed_ = false;
 };
