@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +26,14 @@ public:
     void Destroy();
     bool running() const { return phase_ != nullptr; }
     // Placed, but its brush has no frames (sheet missing or unusable): it will never finish loading.
-    bool LoadFailed() const { return started_ && !DoneLoading; }
+    bool LoadFailed() const { return started_ && !DoneLoading && !waiting_; }
+    // Placed, waiting for its brush's sheet from a worker.
+    bool WaitingForSheet() const { return waiting_; }
+
+    // Starts decoding and cutting the brush's sheet for elements of this size on a worker thread, so that the
+    // loop never waits for it: the brush's elements placed before it is ready wait for it, those placed later
+    // start at once. Nothing happens for a brush that is known already or on its way.
+    static void PrepareSheet(const std::string& type, double elementWidth, double spriteWidth);
 
     // Cuts the 8 x 4 cells of `sheet` (cell side `spriteWidth`) into pictures of `elementWidth` square, with
     // smoothing, in row order.
@@ -46,6 +55,9 @@ private:
     void Placed();
     void LoadAssets();
     void ContinueUsualInit();
+    // Waits for (or takes) the brush's sheet prepared on a worker; false when there is none to wait for.
+    bool waitForPreparedSheet();
+    void SheetReady();
     // The frame step: joins the phase of the elements in step with it, which advances it once per display frame.
     void run();
     void stop();
@@ -57,6 +69,7 @@ private:
     size_t phaseSlot_ = 0;
     bool started_ = false;
     bool destroyed_ = false;
+    bool waiting_ = false;
 };
 
 using ClassElementPtr = std::shared_ptr<ClassElement>;

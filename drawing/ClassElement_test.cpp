@@ -226,3 +226,74 @@ TEST_F(PhaseTest, AnElementStartedWhileFrameHandlersRunFirstAdvancesAtTheNextFra
 }
 
 } // namespace
+
+namespace {
+
+using PreparedSheetTest = ElementTest;
+
+TEST_F(PreparedSheetTest, ElementsPlacedWhileTheSheetIsOnItsWayWaitForItAndStartTogether) {
+    ClassElement::PrepareSheet("blue", 98, 128);
+    auto first = place("blue");
+    auto second = place("blue");
+    for (auto* e : {&first, &second}) {
+        EXPECT_TRUE((*e)->WaitingForSheet());
+        EXPECT_FALSE((*e)->DoneLoading);
+        EXPECT_FALSE((*e)->LoadFailed());
+    }
+    rt().settle(); // the worker's completion
+    for (auto* e : {&first, &second}) {
+        EXPECT_TRUE((*e)->DoneLoading);
+        EXPECT_EQ(shown(**e), CellColor(0));
+    }
+    EXPECT_EQ(ClassElement::Frames["blue"].size(), 32u);
+    EXPECT_EQ(rt().stage().quality(), "low");
+    frames(2);
+    EXPECT_EQ(first->CurrentFrame, 2);
+    EXPECT_EQ(second->CurrentFrame, 2);
+}
+
+TEST_F(PreparedSheetTest, ASheetPreparedEarlierIsTakenWithoutReadingTheFileAgain) {
+    ClassElement::PrepareSheet("heart", 154, 128);
+    rt().settle();
+    std::filesystem::remove(sheet("heart"));
+    EXPECT_FALSE(ClassElement::Frames.count("heart")); // not known until an element is placed
+    auto e = place("heart", 154);
+    EXPECT_TRUE(e->DoneLoading);
+    ASSERT_EQ(ClassElement::Frames["heart"].size(), 32u);
+    EXPECT_EQ(ClassElement::Frames["heart"][31]->getPixel32(77, 77), CellColor(31));
+    EXPECT_EQ(ClassElement::Frames["heart"][0]->width(), 154);
+}
+
+TEST_F(PreparedSheetTest, AnUnusableOrOtherSizedPreparationLeavesTheElementAsWithoutOne) {
+    {
+        std::ofstream bad(sheet("greenlight"), std::ios::binary);
+        bad << "not a png";
+    }
+    ClassElement::PrepareSheet("greenlight", 98, 128);
+    auto failing = place("greenlight");
+    rt().settle();
+    EXPECT_TRUE(failing->LoadFailed());
+    EXPECT_TRUE(ClassElement::Frames["greenlight"].empty());
+    EXPECT_FALSE(place("greenlight")->DoneLoading);
+
+    // Prepared for elements of another size: the element cuts its own frames at once.
+    ClassElement::PrepareSheet("bluelight", 50, 128);
+    auto own = place("bluelight", 98);
+    EXPECT_TRUE(own->DoneLoading);
+    EXPECT_EQ(ClassElement::Frames["bluelight"][0]->width(), 98);
+}
+
+TEST_F(PreparedSheetTest, AnElementDestroyedWhileWaitingStaysEmptyAndTheBrushStillGetsItsFrames) {
+    ClassElement::PrepareSheet("blue", 98, 128);
+    auto gone = place("blue");
+    gone->removeFromParent();
+    gone->Destroy();
+    rt().settle();
+    EXPECT_FALSE(gone->DoneLoading);
+    EXPECT_EQ(gone->numChildren(), 0);
+    EXPECT_FALSE(gone->running());
+    EXPECT_EQ(ClassElement::Frames["blue"].size(), 32u);
+    EXPECT_TRUE(place("blue")->DoneLoading);
+}
+
+} // namespace
