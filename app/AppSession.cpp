@@ -2,13 +2,10 @@
 
 #include <cstdlib>
 
-#include "platform/ads/TestAdExtension.h"
+#include "platform/RuntimeSetup.h"
 #include "platform/display/Stage.h"
 #include "platform/loop/Clock.h"
-#include "platform/net/CurlWebLoader.h"
 #include "platform/sdl/SdlSoundManager.h"
-#include "platform/sound/SoundManager.h"
-#include "platform/storage/AppDir.h"
 #include "startup/Entry.h"
 
 std::filesystem::path AppSession::defaultStorageDir() {
@@ -18,36 +15,23 @@ std::filesystem::path AppSession::defaultStorageDir() {
 }
 
 AppSession::AppSession(const AppOptions& o) : opts_(o) {
-    platform::DeploymentSettings settings;
-    if (!opts_.config.empty()) settings.loadIni(opts_.config);
-
-    std::unique_ptr<platform::Clock> clock;
-    if (opts_.headless) {
-        auto vc = std::make_unique<platform::VirtualClock>();
-        vclock_ = vc.get();
-        clock = std::move(vc);
-    } else {
-        clock = std::make_unique<platform::RealClock>();
-    }
-    platform::ConfiguredDevice::Config dc;
-    dc.width = opts_.width;
-    dc.height = opts_.height;
-    dc.dpi = opts_.dpi;
-    dc.languages = opts_.langs;
-    dc.recordOnly = opts_.headless;
-    auto storage = std::make_unique<platform::Storage>(opts_.storage.empty() ? defaultStorageDir() : opts_.storage,
-                                                       platform::findAppDir());
+    platform::RuntimeSetup setup;
+    if (!opts_.config.empty()) setup.settings.loadIni(opts_.config);
+    setup.virtualTime = opts_.headless;
+    setup.storageDir = opts_.storage.empty() ? defaultStorageDir() : opts_.storage;
+    setup.device.width = opts_.width;
+    setup.device.height = opts_.height;
+    setup.device.dpi = opts_.dpi;
+    setup.device.languages = opts_.langs;
+    setup.device.recordOnly = opts_.headless;
     // Headless runs record what they were asked to play; the desktop plays it.
-    std::unique_ptr<platform::SoundManager> sound = opts_.headless
-                                                        ? std::make_unique<platform::RecordingSoundManager>()
-                                                        : platform::sdl::createSoundManager();
-    std::unique_ptr<platform::WebLoader> web = std::make_unique<platform::CurlWebLoader>();
-    rt_ = std::make_unique<platform::Runtime>(std::move(clock), std::move(storage),
-                                              std::make_unique<platform::ConfiguredDevice>(dc), std::move(sound),
-                                              std::move(web), std::make_unique<platform::TestAdExtension>(opts_.ads),
-                                              settings);
+    if (!opts_.headless) setup.sound = platform::sdl::createSoundManager();
+    setup.realWeb = true;
+    setup.networkAvailable = !opts_.headless || opts_.network == "on";
+    setup.ads = opts_.ads;
+    rt_ = platform::assembleRuntime(std::move(setup));
+    if (opts_.headless) vclock_ = &dynamic_cast<platform::VirtualClock&>(rt_->clock());
     platform::installRuntime(rt_.get());
-    rt_->web().setNetworkAvailable(!opts_.headless || opts_.network == "on");
 }
 
 AppSession::~AppSession() {

@@ -5,6 +5,7 @@
 #include "drawing/GlowCanvas.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/SvgGraphic.h"
+#include "platform/raster/Glow.h"
 #include "platform/testing/TestRuntime.h"
 #include "core/CustomEvent.h"
 #include "core/GlobalVarContainer.h"

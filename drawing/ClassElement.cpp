@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Runtime.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Renderer.h"
 #include "platform/loop/WorkerPool.h"
 #include "platform/display/Stage.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Bitmap.h"
 #include "platform/raster/Picture.h"
 
 class ElementPhase;

@@ -5,6 +5,7 @@
 
 #include "drawing/GlowCanvas.h"
 #include "platform/Runtime.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "core/CustomEvent.h"

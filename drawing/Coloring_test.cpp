@@ -8,6 +8,7 @@
 
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Renderer.h"
 #include "platform/testing/TestRuntime.h"
 #include "core/CustomEvent.h"

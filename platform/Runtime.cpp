@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/FrameCycle.h"
 #include "platform/display/Stage.h"
 
 namespace platform {
@@ -19,11 +20,13 @@ Runtime::Runtime(std::unique_ptr<Clock> clock, std::unique_ptr<Storage> storage,
     loop_ = std::make_unique<Loop>(*clock_);
     stage_ = std::make_shared<Stage>(device_->fullScreenWidth(), device_->fullScreenHeight());
     stage_->setFullScreenSize(device_->fullScreenWidth(), device_->fullScreenHeight());
+    frames_ = std::make_unique<FrameCycle>(*loop_, *stage_);
 }
 
 Runtime::~Runtime() {
     if (installed == this) installed = nullptr;
     if (stage_) stage_->removeChildren();
+    frames_.reset();
 }
 
 Runtime& runtime() {

@@ -11,10 +11,11 @@
 
 namespace platform {
 
+class FrameCycle;
 class Stage;
 
-// Everything product code reaches of the machine. A backend builds one and installs it for the run; product code
-// finds it through runtime(). Tests build a headless one per test process.
+// Everything product code reaches of the machine. assembleRuntime() (RuntimeSetup.h) builds one and the backend
+// installs it for the run; product code finds it through runtime(). Tests build a headless one per test process.
 class Runtime {
 public:
     Runtime(std::unique_ptr<Clock> clock, std::unique_ptr<Storage> storage, std::unique_ptr<Device> device,
@@ -31,6 +32,8 @@ public:
     AdExtension& ads() { return *ads_; }
     DeploymentSettings& settings() { return settings_; }
     const std::shared_ptr<Stage>& stage() { return stage_; }
+    // The frame cycle both backends drive.
+    FrameCycle& frames() { return *frames_; }
 
     void replaceWeb(std::unique_ptr<WebLoader> web) { web_ = std::move(web); }
 
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<AdExtension> ads_;
     DeploymentSettings settings_;
     std::shared_ptr<Stage> stage_;
+    std::unique_ptr<FrameCycle> frames_;
 };
 
 // The installed runtime; aborts with a message when none is installed.

@@ -2,24 +2,17 @@
 
 #include <chrono>
 
-#include "platform/ads/TestAdExtension.h"
-#include "platform/device/Device.h"
-#include "platform/loop/Clock.h"
-#include "platform/net/OfflineWebLoader.h"
-#include "platform/sound/SoundManager.h"
-#include "platform/storage/AppDir.h"
+#include "platform/RuntimeSetup.h"
 
 ToolRuntime::ToolRuntime(const std::filesystem::path& storageDir) {
     if (platform::hasRuntime()) previous_ = &platform::runtime();
-    platform::ConfiguredDevice::Config dc;
-    dc.languages = {"en-US"};
-    dc.recordOnly = true;
-    rt_ = std::make_unique<platform::Runtime>(std::make_unique<platform::RealClock>(),
-                                              std::make_unique<platform::Storage>(storageDir, platform::findAppDir()),
-                                              std::make_unique<platform::ConfiguredDevice>(dc),
-                                              std::make_unique<platform::RecordingSoundManager>(),
-                                              std::make_unique<platform::OfflineWebLoader>(),
-                                              std::make_unique<platform::TestAdExtension>("none"), platform::DeploymentSettings{});
+    platform::RuntimeSetup setup;
+    setup.virtualTime = false; // expiry times mean now
+    setup.storageDir = storageDir;
+    setup.device.languages = {"en-US"};
+    setup.device.recordOnly = true;
+    setup.ads = "none";
+    rt_ = platform::assembleRuntime(std::move(setup));
     platform::installRuntime(rt_.get());
 }
 

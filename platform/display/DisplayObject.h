@@ -7,6 +7,7 @@
 #include "platform/device/Device.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/display/Matrix.h"
+#include "platform/raster/Glow.h"
 
 typedef struct _cairo cairo_t;
 
@@ -14,19 +15,7 @@ namespace platform {
 
 class Container;
 class Stage;
-class Picture;
 struct RenderContext;
-
-// An outer or inner glow around the drawn pixels (the only filter the app uses).
-struct GlowFilter {
-    uint32_t color = 0x000000;
-    double alpha = 1;
-    double blurX = 3, blurY = 3;
-    double strength = 2;
-    int quality = 1;
-    bool inner = false;
-    bool knockout = false;
-};
 
 // A node of the display tree. Held by shared_ptr; the parent is a weak reference.
 class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
@@ -193,25 +182,5 @@ public:
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;
-
-// Shows a picture, with or without smoothing. Untransformed bitmaps are composited at whole pixels.
-class Bitmap : public DisplayObject {
-public:
-    explicit Bitmap(std::shared_ptr<Picture> pic = nullptr, bool smoothing = false);
-    std::string className() const override { return "Bitmap"; }
-    const std::shared_ptr<Picture>& picture() const { return picture_; }
-    void setPicture(std::shared_ptr<Picture> pic);
-    bool smoothing() const { return smoothing_; }
-    void setSmoothing(bool s);
-    Rect localBounds() const override;
-    bool hitsOwnContent(double lx, double ly) const override;
-    void draw(RenderContext& ctx, const Matrix& m, double alpha) override;
-
-private:
-    std::shared_ptr<Picture> picture_;
-    bool smoothing_ = false;
-};
-
-using BitmapPtr = std::shared_ptr<Bitmap>;
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/display/Bitmap.h"
 #include "platform/display/Clip.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"

@@ -1,11 +1,11 @@
 #include "platform/display/Renderer.h"
 
-#include <pixman.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/display/Stage.h"
+#include "platform/raster/Glow.h"
+#include "platform/raster/PictureSurfaces.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ void RenderContext::compositeAt(const Picture& src, int x, int y, double alpha) 
     if (sx0 >= sx1 || sy0 >= sy1) return;
     // Cairo's pending drawing reaches the pixels once, before the first of a run of composites.
     if (!pixmanWrote) {
-        cairo_surface_flush(target->surface());
+        cairo_surface_flush(PictureSurfaces::cairo(*target));
         pixmanWrote = true;
     }
     pixman_image_t* mask = nullptr;
@@ -24,14 +24,14 @@ void RenderContext::compositeAt(const Picture& src, int x, int y, double alpha) 
         pixman_color_t c{0, 0, 0, static_cast<uint16_t>(std::lround(alpha * 0xffff))};
         mask = pixman_image_create_solid_fill(&c);
     }
-    pixman_image_composite32(PIXMAN_OP_OVER, src.pixmanImage(), mask, target->pixmanImage(), sx0, sy0, 0, 0, x + sx0,
+    pixman_image_composite32(PIXMAN_OP_OVER, PictureSurfaces::pixman(src), mask, PictureSurfaces::pixman(*target), sx0, sy0, 0, 0, x + sx0,
                              y + sy0, sx1 - sx0, sy1 - sy0);
     if (mask) pixman_image_unref(mask);
 }
 
 void RenderContext::beginCairo() {
     if (pixmanWrote) {
-        cairo_surface_mark_dirty(target->surface());
+        cairo_surface_mark_dirty(PictureSurfaces::cairo(*target));
         pixmanWrote = false;
     }
 }
@@ -44,7 +44,7 @@ void RenderContext::paintThrough(const Picture& src, const Matrix& m, double alp
     cairo_save(cr);
     cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
     cairo_set_matrix(cr, &cm);
-    cairo_set_source_surface(cr, src.surface(), 0, 0);
+    cairo_set_source_surface(cr, PictureSurfaces::cairo(src), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), smooth && smoothingAllowed ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_rectangle(cr, 0, 0, src.width(), src.height());
     cairo_clip(cr);
@@ -106,7 +106,7 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     frame->fill(0xFF000000 | stage.color());
     RenderContext ctx;
     ctx.target = frame.get();
-    ctx.cr = cairo_create(frame->surface());
+    ctx.cr = cairo_create(PictureSurfaces::cairo(*frame));
     ctx.clipX1 = frame->width();
     ctx.clipY1 = frame->height();
     drawChildrenOf(ctx, stage, Matrix{}, 1.0);
@@ -121,7 +121,7 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
 void Renderer::drawInto(Picture& target, DisplayObject& obj, const Matrix& m, bool smoothing, bool antialias) {
     RenderContext ctx;
     ctx.target = &target;
-    ctx.cr = cairo_create(target.surface());
+    ctx.cr = cairo_create(PictureSurfaces::cairo(target));
     ctx.smoothingAllowed = smoothing;
     ctx.antialias = antialias;
     ctx.clipX1 = target.width();
@@ -130,38 +130,6 @@ void Renderer::drawInto(Picture& target, DisplayObject& obj, const Matrix& m, bo
     ctx.finish();
     cairo_destroy(ctx.cr);
     target.changed();
-}
-
-// ---- Bitmap ----
-
-Bitmap::Bitmap(std::shared_ptr<Picture> pic, bool smoothing) : picture_(std::move(pic)), smoothing_(smoothing) {}
-
-void Bitmap::setPicture(std::shared_ptr<Picture> pic) {
-    if (pic == picture_) return;
-    picture_ = std::move(pic);
-    invalidate();
-}
-
-void Bitmap::setSmoothing(bool s) {
-    if (s == smoothing_) return;
-    smoothing_ = s;
-    invalidate();
-}
-
-Rect Bitmap::localBounds() const {
-    if (!picture_) return {};
-    return Rect{0, 0, double(picture_->width()), double(picture_->height())};
-}
-
-bool Bitmap::hitsOwnContent(double lx, double ly) const { return localBounds().contains(lx, ly); }
-
-void Bitmap::draw(RenderContext& ctx, const Matrix& m, double alpha) {
-    if (!picture_) return;
-    if (m.isTranslationOnly()) {
-        ctx.compositeAt(*picture_, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
-    } else {
-        ctx.paintThrough(*picture_, m, alpha, smoothing_);
-    }
 }
 
 } // namespace platform

@@ -44,8 +44,4 @@ private:
     uint64_t rendered_ = 0;
 };
 
-// Renders `src` with an outer (or inner) glow filter into a new picture with margins; `offset` gets the position
-// of the result's origin relative to the source's.
-std::shared_ptr<Picture> applyGlow(const Picture& src, const GlowFilter& f, int& offsetX, int& offsetY);
-
 } // namespace platform

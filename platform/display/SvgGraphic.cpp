@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/Runtime.h"
-#include "platform/raster/Picture.h"
+#include "platform/raster/PictureSurfaces.h"
 
 namespace platform {
 
@@ -215,7 +215,7 @@ std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, 
     const int w = static_cast<int>(std::ceil(box.right() * sx) - x0 + pad);
     const int h = static_cast<int>(std::ceil(box.bottom() * sy) - y0 + pad);
     auto pic = std::make_shared<Picture>(std::max(1, w), std::max(1, h));
-    cairo_t* cr = cairo_create(pic->surface());
+    cairo_t* cr = cairo_create(PictureSurfaces::cairo(*pic));
     cairo_translate(cr, -x0, -y0);
     cairo_scale(cr, sx, sy);
     render(cr, id, antialias);

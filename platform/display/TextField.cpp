@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/display/Renderer.h"
-#include "platform/raster/Picture.h"
+#include "platform/raster/PictureSurfaces.h"
 #include "platform/text/TextLayout.h"
 
 namespace platform {
@@ -87,7 +87,7 @@ void TextField::draw(RenderContext& ctx, const Matrix& m, double alpha) {
     if (!cacheValid_ || std::abs(cacheSx_ - sx) > 1e-6 || std::abs(cacheSy_ - sy) > 1e-6) {
         const int w = static_cast<int>(std::ceil(boxW_ * sx)), h = static_cast<int>(std::ceil(boxH_ * sy));
         cache_ = std::make_shared<Picture>(std::max(1, w), std::max(1, h));
-        cairo_t* cr = cairo_create(cache_->surface());
+        cairo_t* cr = cairo_create(PictureSurfaces::cairo(*cache_));
         cairo_scale(cr, sx, sy);
         text::render(cr, specOf(*this, isHtml_ ? markup_ : text::escapeMarkup(text_)));
         cairo_destroy(cr);

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
 #include "platform/display/Clip.h"
-#include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/json/Json.h"
@@ -50,9 +50,7 @@ DisplayObjectPtr findTopmost(const DisplayObjectPtr& obj, const std::string& nam
 void printTree(Runtime& rt, std::ostream& out) { treeOf(rt.stage(), "", true, out); }
 
 int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const ScriptOptions& opts, std::ostream& out) {
-    int64_t nextFrame = 0;
-    Renderer renderer;
-    std::shared_ptr<Picture> frame;
+    FrameCycle& cycle = rt.frames();
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& msg) {
@@ -69,14 +67,14 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
         if (cmd == "wait") {
             long long ms = -1;
             if (!(in >> ms) || ms < 0) return fail("wait needs a number of milliseconds");
-            advanceVirtual(rt, clock, nextFrame, ms);
+            advanceVirtual(rt, clock, ms);
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
             double x = 0, y = 0;
             if (!(in >> x >> y)) return fail(cmd + " needs X Y");
-            if (cmd == "down") stage.pointerDown(x, y);
-            else if (cmd == "move") stage.pointerMove(x, y);
-            else stage.pointerUp(x, y);
-            advanceVirtual(rt, clock, nextFrame, 0);
+            if (cmd == "down") cycle.queueInput([&stage, x, y] { stage.pointerDown(x, y); });
+            else if (cmd == "move") cycle.queueInput([&stage, x, y] { stage.pointerMove(x, y); });
+            else cycle.queueInput([&stage, x, y] { stage.pointerUp(x, y); });
+            advanceVirtual(rt, clock, 0);
         } else if (cmd == "tap") {
             std::string name;
             if (!(in >> name)) return fail("tap needs a NAME");
@@ -84,10 +82,10 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             if (!obj) return fail("nothing named " + name + " is shown");
             const Rect b = obj->getBounds();
             const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
-            stage.pointerDown(cx, cy);
-            advanceVirtual(rt, clock, nextFrame, 0);
-            stage.pointerUp(cx, cy);
-            advanceVirtual(rt, clock, nextFrame, 0);
+            cycle.queueInput([&stage, cx, cy] { stage.pointerDown(cx, cy); });
+            advanceVirtual(rt, clock, 0);
+            cycle.queueInput([&stage, cx, cy] { stage.pointerUp(cx, cy); });
+            advanceVirtual(rt, clock, 0);
         } else if (cmd == "shot") {
             std::string file;
             if (!(in >> file)) return fail("shot needs a FILE");
@@ -95,24 +93,23 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             if (!target) return fail("shot file must be a plain file name");
             std::error_code ec;
             std::filesystem::create_directories(target->parent_path(), ec);
-            renderer.renderStage(stage, frame, true);
-            if (!frame->writePng(target->string())) return fail("cannot write " + target->string());
+            if (!cycle.picture().writePng(target->string())) return fail("cannot write " + target->string());
         } else if (cmd == "tree") {
             printTree(rt, out);
         } else if (cmd == "globals") {
             out << (opts.globalsJson ? opts.globalsJson() : std::string("{}")) << "\n";
         } else if (cmd == "activate") {
-            stage.activate();
-            advanceVirtual(rt, clock, nextFrame, 0);
+            cycle.queueInput([&stage] { stage.activate(); });
+            advanceVirtual(rt, clock, 0);
         } else if (cmd == "deactivate") {
-            stage.deactivate();
-            advanceVirtual(rt, clock, nextFrame, 0);
+            cycle.queueInput([&stage] { stage.deactivate(); });
+            advanceVirtual(rt, clock, 0);
         } else if (cmd == "network") {
             std::string v;
             if (!(in >> v) || (v != "on" && v != "off")) return fail("network needs on or off");
             rt.web().setNetworkAvailable(v == "on");
             rt.stage()->dispatchEvent(events::NETWORK_CHANGE);
-            advanceVirtual(rt, clock, nextFrame, 0);
+            advanceVirtual(rt, clock, 0);
         } else {
             return fail("unknown command " + cmd);
         }

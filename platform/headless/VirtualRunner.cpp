@@ -2,31 +2,25 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
+#include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
-#include "platform/display/Stage.h"
 
 namespace platform::headless {
 
-int64_t advanceVirtual(Runtime& rt, VirtualClock& clock, int64_t& nextFrame, int64_t ms) {
+int64_t advanceVirtual(Runtime& rt, VirtualClock& clock, int64_t ms) {
     Loop& loop = rt.loop();
+    FrameCycle& cycle = rt.frames();
     const int64_t end = clock.uptime() + std::max<int64_t>(0, ms);
     int64_t frames = 0;
     for (;;) {
         loop.settle(std::chrono::milliseconds(3000));
-        loop.runTimers();
-        const double fps = rt.stage() ? rt.stage()->frameRate() : 30;
-        const int64_t framePeriod = std::max<int64_t>(1, static_cast<int64_t>(std::llround(1000.0 / fps)));
-        if (nextFrame <= clock.uptime()) {
-            loop.runFrameHandlers();
+        if (cycle.step()) {
             ++frames;
-            nextFrame = clock.uptime() + framePeriod;
+            // What the frame's handlers posted runs at the frame's time, before the clock jumps on.
             loop.runPosted();
         }
-        int64_t next = std::min(end, nextFrame);
-        if (auto due = loop.scheduler().nextDue()) next = std::min(next, std::max(*due, clock.uptime()));
-        if (clock.uptime() >= end && next >= end) break;
+        const int64_t next = std::min(end, std::max(cycle.nextWake(), clock.uptime()));
         if (next <= clock.uptime()) {
             if (clock.uptime() >= end) break;
             continue;

@@ -2,12 +2,14 @@
 // glow colour. An outer glow lies beneath the source, outside its covered pixels; an inner glow lies on the
 // source, inside it, fed by the blurred uncovered area. Knockout leaves the glow alone, without the source.
 // Integer arithmetic throughout: the outline of a coloring page is a whole-screen picture, drawn every frame.
+#include "platform/raster/Glow.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "platform/display/Renderer.h"
+#include "platform/raster/Picture.h"
 
 namespace platform {
 
@@ -77,7 +79,7 @@ std::shared_ptr<Picture> applyGlow(const Picture& src, const GlowFilter& f, int&
     const int mx = rx * passes + 1, my = ry * passes + 1;
     const int sw = src.width(), sh = src.height();
     const int pw = sw + 2 * mx, ph = sh + 2 * my;
-    cairo_surface_flush(src.surface());
+    src.flush();
     const int srow = src.stride() / 4;
 
     // Outer: blur the coverage. Inner: blur the uncovered part, the space around the source counting as uncovered.

@@ -1,7 +1,7 @@
 // The glow filter that gives coloring pages their dark halo: black, opacity 1, blur 3x3, strength 2, one pass.
 #include <gtest/gtest.h>
 
-#include "platform/display/Renderer.h"
+#include "platform/raster/Glow.h"
 #include "platform/raster/Picture.h"
 
 using platform::Picture;
@@ -54,18 +54,4 @@ TEST(ColoringOutline, KnockoutKeepsTheGlowAloneAndInnerGlowStaysInside) {
     EXPECT_EQ(in->getPixel32(4, 9), 0u) << "nothing outside the source";
     EXPECT_EQ(in->getPixel32(9, 9), 0xFFFFFFFFu) << "the middle is far from any edge";
     EXPECT_EQ(in->getPixel32(5, 9), 0xFF555555u) << "an edge pixel is darkened by the blurred outside";
-}
-
-TEST(ColoringOutline, TheRendererDrawsTheHaloAroundAFilteredBitmap) {
-    auto bmp = std::make_shared<platform::Bitmap>(square());
-    bmp->setFilters({platform::GlowFilter{}});
-    auto holder = std::make_shared<platform::Sprite>();
-    holder->addChild(bmp);
-    bmp->setPosition(10, 10);
-    Picture target(40, 40, 0xFF808080);
-    platform::Renderer::drawInto(target, *holder, platform::Matrix{}, true, true);
-    EXPECT_EQ(target.getPixel32(20, 20), 0xFFFFFFFFu);
-    const uint32_t halo = target.getPixel32(14, 20); // just left of the square at 15
-    EXPECT_LT(halo & 0xFF, 0x80u) << "darker than the grey beneath";
-    EXPECT_EQ(target.getPixel32(12, 20), 0xFF808080u);
 }

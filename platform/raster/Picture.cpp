@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <pixman.h>
 #include <vector>
+
+#include "platform/raster/PictureSurfaces.h"
 
 namespace platform {
 
@@ -19,10 +20,12 @@ Picture::~Picture() {
     cairo_surface_destroy(surface_);
 }
 
-pixman_image* Picture::pixmanImage() const {
-    if (!pixman_) pixman_ = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width_, height_, data_, stride_);
-    return pixman_;
+pixman_image_t* PictureSurfaces::pixman(const Picture& p) {
+    if (!p.pixman_) p.pixman_ = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, p.width_, p.height_, p.data_, p.stride_);
+    return p.pixman_;
 }
+
+void Picture::flush() const { cairo_surface_flush(surface_); }
 
 std::shared_ptr<Picture> Picture::create(int width, int height, uint32_t argb) {
     return std::make_shared<Picture>(width, height, argb);
@@ -171,7 +174,7 @@ std::shared_ptr<Picture> Picture::decodePng(std::span<const uint8_t> bytes) {
     }
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     auto p = std::make_shared<Picture>(w, h);
-    cairo_t* cr = cairo_create(p->surface());
+    cairo_t* cr = cairo_create(p->surface_);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_paint(cr);

@@ -1,13 +1,13 @@
 #pragma once
-#include <cairo.h>
-
-typedef union pixman_image pixman_image;
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+
+// The graphics libraries' pixel stores, opaque here (see PictureSurfaces.h).
+struct _cairo_surface;
+union pixman_image;
 
 namespace platform {
 
@@ -32,10 +32,11 @@ public:
     int stride() const { return stride_; }              // in bytes
     uint32_t* data() { return data_; }                  // premultiplied
     const uint32_t* data() const { return data_; }
-    cairo_surface_t* surface() const { return surface_; }
     uint64_t version() const { return version_; }
-    // Call after writing pixels directly or drawing through surface().
+    // Call after writing pixels directly or drawing into the picture with the graphics libraries.
     void changed();
+    // Brings drawing still pending in the graphics library into data(); call before reading data() directly.
+    void flush() const;
 
     uint32_t getPixel32(int x, int y) const;            // unmultiplied; 0 outside
     void setPixel32(int x, int y, uint32_t argb);
@@ -49,16 +50,14 @@ public:
 
     bool writePng(const std::string& path) const;
 
-    // The pixels as a pixman image (created once, shares the storage): compositing needs no set-up per draw.
-    pixman_image* pixmanImage() const;
-
     static uint32_t premultiply(uint32_t argb);
     static uint32_t unpremultiply(uint32_t premul);
 
 private:
+    friend struct PictureSurfaces;
     int width_, height_, stride_;
     uint32_t* data_;
-    cairo_surface_t* surface_;
+    _cairo_surface* surface_;
     mutable pixman_image* pixman_ = nullptr;
     uint64_t version_ = 1;
 };

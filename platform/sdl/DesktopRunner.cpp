@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
-#include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/net/NetworkChangeWatcher.h"
+#include "platform/raster/Picture.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace platform::sdl {
 
@@ -56,92 +58,36 @@ int runDesktop(Runtime& rt) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
     SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
 
-    Renderer renderer;
-    std::shared_ptr<Picture> frame;
     // The OS tells of network changes; the app hears them as the runtime's notice on the stage.
     NetworkChangeWatcher networkWatch([&stage] { stage.dispatchEvent(events::NETWORK_CHANGE); });
     Loop& loop = rt.loop();
-    bool running = true, mouseDown = false;
-    SDL_FingerID finger = -1;
-    int64_t nextFrame = rt.clock().uptime();
+    FrameCycle& cycle = rt.frames();
+    bool running = true;
+    PointerState pointer;
+    StageView view{ww, wh, sw, sh};
 
-    auto toStage = [&](int wx, int wy, double& x, double& y) {
-        int cw = ww, ch = wh;
-        SDL_GetWindowSize(win, &cw, &ch);
-        x = wx * double(sw) / std::max(1, cw);
-        y = wy * double(sh) / std::max(1, ch);
-    };
-
-    while (running) {
-        loop.runPosted();
-        loop.runTimers();
+    cycle.setInputSource([&] {
+        SDL_GetWindowSize(win, &view.windowWidth, &view.windowHeight);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
-            double x = 0, y = 0;
-            switch (ev.type) {
-            case SDL_QUIT: running = false; break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
-                    toStage(ev.button.x, ev.button.y, x, y);
-                    mouseDown = true;
-                    stage.pointerDown(x, y);
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (ev.motion.which != SDL_TOUCH_MOUSEID) {
-                    toStage(ev.motion.x, ev.motion.y, x, y);
-                    stage.pointerMove(x, y);
-                }
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT && mouseDown && ev.button.which != SDL_TOUCH_MOUSEID) {
-                    toStage(ev.button.x, ev.button.y, x, y);
-                    mouseDown = false;
-                    stage.pointerUp(x, y);
-                }
-                break;
-            // One finger at a time acts as the pointer.
-            case SDL_FINGERDOWN:
-                if (finger == -1) {
-                    finger = ev.tfinger.fingerId;
-                    stage.pointerDown(ev.tfinger.x * sw, ev.tfinger.y * sh);
-                }
-                break;
-            case SDL_FINGERMOTION:
-                if (ev.tfinger.fingerId == finger) stage.pointerMove(ev.tfinger.x * sw, ev.tfinger.y * sh);
-                break;
-            case SDL_FINGERUP:
-                if (ev.tfinger.fingerId == finger) {
-                    finger = -1;
-                    stage.pointerUp(ev.tfinger.x * sw, ev.tfinger.y * sh);
-                }
-                break;
-            case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) stage.deactivate();
-                else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) stage.activate();
-                else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) stage.invalidate();
-                break;
-            default: break;
-            }
+            if (translateEvent(ev, stage, pointer, view) == InputAction::Quit) running = false;
         }
-        const int64_t now = rt.clock().uptime();
-        const int64_t period = std::max<int64_t>(1, std::llround(1000.0 / stage.frameRate()));
-        if (now >= nextFrame) {
-            nextFrame = std::max(nextFrame + period, now);
-            loop.runFrameHandlers();
-            if (renderer.renderStage(stage, frame)) {
-                cairo_surface_flush(frame->surface());
-                SDL_UpdateTexture(tex, nullptr, frame->data(), frame->stride());
-                SDL_RenderClear(ren);
-                SDL_RenderCopy(ren, tex, nullptr, nullptr);
-                SDL_RenderPresent(ren);
-            }
-        } else {
-            int64_t wait = nextFrame - now;
-            if (auto due = loop.scheduler().nextDue()) wait = std::min<int64_t>(wait, std::max<int64_t>(0, *due - now));
-            loop.waitForPost(std::chrono::milliseconds(std::clamp<int64_t>(wait, 0, 10)));
-        }
+    });
+    cycle.setPresenter([&](const Picture& frame) {
+        frame.flush();
+        SDL_UpdateTexture(tex, nullptr, frame.data(), frame.stride());
+        SDL_RenderClear(ren);
+        SDL_RenderCopy(ren, tex, nullptr, nullptr);
+        SDL_RenderPresent(ren);
+    });
+    while (running) {
+        cycle.step();
+        // Sleep until the next frame or timer, waking for posted work; input waits at most a few milliseconds.
+        const int64_t wait = cycle.nextWake() - rt.clock().uptime();
+        if (running && wait > 0) loop.waitForPost(std::chrono::milliseconds(std::min<int64_t>(wait, 10)));
     }
+    cycle.setInputSource(nullptr);
+    cycle.setPresenter(nullptr);
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);

@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/FrameCycle.h"
+#include "platform/RuntimeSetup.h"
 #include "platform/headless/VirtualRunner.h"
-#include "platform/net/OfflineWebLoader.h"
 
 namespace platform::testing {
 
@@ -22,24 +23,20 @@ TestRuntime::TestRuntime(Options o) {
         storageDir_ = std::filesystem::temp_directory_path() / ("glimmer-test-" + std::to_string(rd()) + std::to_string(rd()));
         ownStorage_ = true;
     }
-    auto clock = std::make_unique<VirtualClock>();
-    clock_ = clock.get();
-    ConfiguredDevice::Config dc;
-    dc.width = o.width;
-    dc.height = o.height;
-    dc.dpi = o.dpi;
-    dc.manufacturer = o.manufacturer;
-    dc.languages = o.languages;
-    dc.recordOnly = true;
-    auto device = std::make_unique<ConfiguredDevice>(dc);
-    device_ = device.get();
-    auto sound = std::make_unique<RecordingSoundManager>();
-    sound_ = sound.get();
-    auto ads = std::make_unique<TestAdExtension>("test");
-    ads_ = ads.get();
-    rt_ = std::make_unique<Runtime>(std::move(clock), std::make_unique<Storage>(storageDir_, appDir()), std::move(device),
-                                    std::move(sound), std::make_unique<OfflineWebLoader>(), std::move(ads),
-                                    DeploymentSettings{});
+    RuntimeSetup setup;
+    setup.storageDir = storageDir_;
+    setup.appDir = appDir();
+    setup.device.width = o.width;
+    setup.device.height = o.height;
+    setup.device.dpi = o.dpi;
+    setup.device.manufacturer = o.manufacturer;
+    setup.device.languages = o.languages;
+    setup.device.recordOnly = true;
+    rt_ = assembleRuntime(std::move(setup));
+    clock_ = &dynamic_cast<VirtualClock&>(rt_->clock());
+    sound_ = &dynamic_cast<RecordingSoundManager&>(rt_->sound());
+    device_ = &dynamic_cast<ConfiguredDevice&>(rt_->device());
+    ads_ = &dynamic_cast<TestAdExtension&>(rt_->ads());
     installRuntime(rt_.get());
 }
 
@@ -55,8 +52,8 @@ TestRuntime::~TestRuntime() {
 
 void TestRuntime::settle() { rt_->loop().settle(std::chrono::milliseconds(5000)); }
 
-void TestRuntime::advance(int64_t ms) {
-    frames_ += headless::advanceVirtual(*rt_, *clock_, nextFrame_, ms);
-}
+void TestRuntime::advance(int64_t ms) { headless::advanceVirtual(*rt_, *clock_, ms); }
+
+int64_t TestRuntime::framesRun() const { return rt_->frames().framesRun(); }
 
 } // namespace platform::testing

@@ -42,7 +42,7 @@ public:
     void advance(int64_t ms);
     // Runs posted tasks (and waits briefly for work in flight) without moving the clock.
     void settle();
-    int64_t framesRun() const { return frames_; }
+    int64_t framesRun() const;
 
     static std::filesystem::path appDir();
 
@@ -54,8 +54,6 @@ private:
     std::filesystem::path storageDir_;
     bool ownStorage_ = false;
     std::unique_ptr<Runtime> rt_;
-    int64_t nextFrame_ = 0;
-    int64_t frames_ = 0;
 };
 
 } // namespace platform::testing

@@ -5,7 +5,8 @@ app -> startup -> {drawing, promotion_display, ads, rating} -> {localization, pr
 
 A folder may include its own headers and those of any folder on a lower level, never a folder on its own level
 (a sibling) or above it. Inside platform/ the shared runtime never includes a backend (sdl/, headless/) or the
-test support (testing/), which only tests beside the code include. tests/, bench/ and tools/ sit above everything. Prints every offending include as
+test support (testing/), which only tests beside the code include, and pictures (raster/) never reach up into the
+display tree (display/) that draws them. tests/, bench/ and tools/ sit above everything. Prints every offending include as
 file:line and exits 1 when there is one.
 """
 import os
@@ -49,6 +50,8 @@ def offence(src, target):
                 return None
             if s not in PLATFORM_PRIVATE and t in PLATFORM_PRIVATE:
                 return "the shared runtime includes platform/%s" % t
+            if s == "raster" and t == "display":
+                return "platform/raster includes platform/display, which draws with it"
         return None
     if LEVEL[tgt_top] < LEVEL[src_top]:
         return None

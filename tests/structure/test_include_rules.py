@@ -34,6 +34,9 @@ class IncludeRulesTest(unittest.TestCase):
             ("platform/display/Renderer.cpp", "platform/sdl/DesktopRunner.h", "platform/sdl"),
             ("platform/raster/Picture.cpp", "platform/testing/TestRuntime.h", "platform/testing"),
             ("platform/loop/Scheduler_test.cpp", "platform/testing/TestRuntime.h", None),
+            ("platform/raster/Glow.cpp", "platform/display/Renderer.h", "platform/raster includes platform/display"),
+            ("platform/raster/GlowFilter_test.cpp", "platform/display/Bitmap.h", "platform/raster includes platform/display"),
+            ("platform/display/Renderer.cpp", "platform/raster/Glow.h", None),
         ]
         for src, target, why in cases:
             with self.subTest(src=src, target=target):

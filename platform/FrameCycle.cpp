@@ -1,0 +1,48 @@
+#include "platform/FrameCycle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/display/Stage.h"
+#include "platform/loop/Loop.h"
+
+namespace platform {
+
+FrameCycle::FrameCycle(Loop& loop, Stage& stage) : loop_(loop), stage_(stage) {}
+
+int64_t FrameCycle::framePeriod() const {
+    return std::max<int64_t>(1, static_cast<int64_t>(std::llround(1000.0 / stage_.frameRate())));
+}
+
+bool FrameCycle::step() {
+    loop_.runPosted();
+    loop_.runTimers();
+    // Events queued while this pass's input runs wait for the next pass.
+    for (auto pending = std::exchange(queued_, {}); !pending.empty(); pending.pop_front()) pending.front()();
+    if (input_) input_();
+
+    const int64_t now = loop_.clock().uptime();
+    if (now < nextFrame_) return false;
+    // Keep the cadence; after a stall (a slow frame, a suspended process) start again from now rather than
+    // running the missed frames back to back.
+    nextFrame_ += framePeriod();
+    if (nextFrame_ <= now) nextFrame_ = now + framePeriod();
+    loop_.runFrameHandlers();
+    ++frames_;
+    if (present_ && renderer_.renderStage(stage_, frame_)) present_(*frame_);
+    return true;
+}
+
+int64_t FrameCycle::nextWake() {
+    int64_t next = nextFrame_;
+    if (auto due = loop_.scheduler().nextDue()) next = std::min(next, *due);
+    return next;
+}
+
+const Picture& FrameCycle::picture() {
+    renderer_.renderStage(stage_, frame_, true);
+    return *frame_;
+}
+
+} // namespace platform

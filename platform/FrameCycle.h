@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "platform/display/Renderer.h"
+
+namespace platform {
+
+class Loop;
+class Stage;
+class Picture;
+
+// The one frame cycle of both backends. A pass runs, in this order: completions posted by workers, due timers,
+// input, and, when a display frame is due, the frame handlers followed by a render if anything changed. How time
+// passes between passes belongs to the backend: the desktop waits on the real clock, a headless run moves its
+// virtual clock straight to nextWake().
+class FrameCycle {
+public:
+    FrameCycle(Loop& loop, Stage& stage);
+    FrameCycle(const FrameCycle&) = delete;
+    FrameCycle& operator=(const FrameCycle&) = delete;
+
+    // Called once a pass for the input step (the desktop drains its window's events here).
+    void setInputSource(std::function<void()> poll) { input_ = std::move(poll); }
+    // An input event for the next pass's input step (a headless script's pointer and focus events).
+    void queueInput(std::function<void()> event) { queued_.push_back(std::move(event)); }
+    // Where a rendered frame goes. Without a presenter there is no screen, so frames draw nothing and picture()
+    // draws on demand.
+    void setPresenter(std::function<void(const Picture&)> present) { present_ = std::move(present); }
+
+    // One pass of the cycle at the clock's current time; true when a display frame ran.
+    bool step();
+    // The uptime at which the next pass has work: the next display frame or the earliest timer.
+    int64_t nextWake();
+    int64_t framesRun() const { return frames_; }
+
+    // The stage as it looks now, drawn whether or not anything changed.
+    const Picture& picture();
+
+private:
+    int64_t framePeriod() const;
+    Loop& loop_;
+    Stage& stage_;
+    std::function<void()> input_;
+    std::deque<std::function<void()>> queued_;
+    std::function<void(const Picture&)> present_;
+    Renderer renderer_;
+    std::shared_ptr<Picture> frame_;
+    int64_t nextFrame_ = 0; // the first frame is due at once
+    int64_t frames_ = 0;
+};
+
+} // namespace platform

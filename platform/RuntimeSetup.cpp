@@ -1,0 +1,29 @@
+#include "platform/RuntimeSetup.h"
+
+#include "platform/ads/TestAdExtension.h"
+#include "platform/loop/Clock.h"
+#include "platform/net/CurlWebLoader.h"
+#include "platform/net/OfflineWebLoader.h"
+#include "platform/storage/AppDir.h"
+
+namespace platform {
+
+std::unique_ptr<Runtime> assembleRuntime(RuntimeSetup setup) {
+    std::unique_ptr<Clock> clock;
+    if (setup.virtualTime) clock = std::make_unique<VirtualClock>();
+    else clock = std::make_unique<RealClock>();
+    std::unique_ptr<SoundManager> sound = std::move(setup.sound);
+    if (!sound) sound = std::make_unique<RecordingSoundManager>();
+    std::unique_ptr<WebLoader> web;
+    if (setup.realWeb) web = std::make_unique<CurlWebLoader>();
+    else web = std::make_unique<OfflineWebLoader>();
+    const std::filesystem::path appDir = setup.appDir.empty() ? findAppDir() : setup.appDir;
+    auto rt = std::make_unique<Runtime>(std::move(clock), std::make_unique<Storage>(setup.storageDir, appDir),
+                                        std::make_unique<ConfiguredDevice>(setup.device), std::move(sound),
+                                        std::move(web), std::make_unique<TestAdExtension>(setup.ads),
+                                        std::move(setup.settings));
+    rt->web().setNetworkAvailable(setup.networkAvailable);
+    return rt;
+}
+
+} // namespace platform
