@@ -19,6 +19,8 @@ struct AppOptions {
     std::filesystem::path script;
     std::filesystem::path shots;
     std::string network = "off";
+    int threads = 0; // 0: the machine's
+    std::filesystem::path frameStats;
 
     void addTo(CLI::App& app);
     // Checks what CLI11 cannot; an empty text when all is well.

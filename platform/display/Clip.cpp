@@ -18,17 +18,17 @@ namespace {
 void drawArt(RenderContext& ctx, const SvgGraphic& svg, const std::string& id, const Matrix& m, double alpha) {
     const double sx = m.a, sy = m.d;
     if (m.b != 0 || m.c != 0 || sx <= 0 || sy <= 0) {
-        ctx.beginCairo();
-        cairo_save(ctx.cr);
-        cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-        cairo_set_matrix(ctx.cr, &cm);
-        if (alpha < 1) cairo_push_group(ctx.cr);
-        svg.render(ctx.cr, id, ctx.antialias);
-        if (alpha < 1) {
-            cairo_pop_group_to_source(ctx.cr);
-            cairo_paint_with_alpha(ctx.cr, alpha);
-        }
-        cairo_restore(ctx.cr);
+        const bool aa = ctx.antialias;
+        const uint64_t signature = mixSignature(mixSignature(reinterpret_cast<uintptr_t>(&svg), std::hash<std::string>{}(id)),
+                                                mixSignature(signatureOf(alpha), aa ? 1 : 0));
+        ctx.drawVector(m, signature, [&svg, id, alpha, aa](cairo_t* cr) {
+            if (alpha < 1) cairo_push_group(cr);
+            svg.render(cr, id, aa);
+            if (alpha < 1) {
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, alpha);
+            }
+        });
         return;
     }
     double ox = 0, oy = 0;

@@ -83,6 +83,9 @@ public:
     void invalidate();
     bool renderDirty() const { return renderDirty_; }
     void clearRenderDirty() { renderDirty_ = false; }
+    // Rises with every change of this object itself (not of its children): what it and everything in it draws
+    // counts as changed.
+    uint64_t version() const { return version_; }
 
     // Removes this object from its parent, if any.
     void removeFromParent();
@@ -91,12 +94,15 @@ protected:
     friend class Container;
     friend class Stage;
     virtual void setStage(Stage* s);
+    // Marks for the next frame without a change of its own (something inside it changed).
+    void markDirty();
     std::weak_ptr<Container> parent_;
     Stage* stage_ = nullptr;
 
 private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, alpha_ = 1;
     bool visible_ = true, mouseEnabled_ = true, renderDirty_ = true;
+    uint64_t version_ = 1;
     std::string name_;
     std::vector<GlowFilter> filters_;
 };

@@ -37,6 +37,23 @@ std::shared_ptr<Picture> Picture::clone() const {
     return p;
 }
 
+Picture::Coverage Picture::coverage() const {
+    if (coverageVersion_ == version_) return coverage_;
+    flush();
+    const int rowWords = stride_ / 4;
+    bool anyVisible = false, anyClear = false;
+    for (int y = 0; y < height_ && !(anyVisible && anyClear); ++y) {
+        const uint32_t* row = data_ + static_cast<size_t>(y) * rowWords;
+        for (int x = 0; x < width_; ++x) {
+            anyVisible |= row[x] != 0; // every bit: drawing a zero word over anything leaves it as it is
+            anyClear |= (row[x] >> 24) != 255;
+        }
+    }
+    coverage_ = !anyVisible ? Coverage::Transparent : !anyClear ? Coverage::Opaque : Coverage::Mixed;
+    coverageVersion_ = version_;
+    return coverage_;
+}
+
 void Picture::changed() {
     cairo_surface_mark_dirty(surface_);
     ++version_;

@@ -50,6 +50,11 @@ public:
 
     bool writePng(const std::string& path) const;
 
+    // Whether every pixel is fully transparent, every pixel fully opaque, or neither; found once per version.
+    // Drawing a transparent picture changes nothing, and an opaque one hides whatever lies beneath it.
+    enum class Coverage : uint8_t { Mixed, Transparent, Opaque };
+    Coverage coverage() const;
+
     static uint32_t premultiply(uint32_t argb);
     static uint32_t unpremultiply(uint32_t premul);
 
@@ -60,6 +65,8 @@ private:
     _cairo_surface* surface_;
     mutable pixman_image* pixman_ = nullptr;
     uint64_t version_ = 1;
+    mutable uint64_t coverageVersion_ = 0; // the version coverage_ was found for (0: never)
+    mutable Coverage coverage_ = Coverage::Mixed;
 };
 
 using PicturePtr = std::shared_ptr<Picture>;

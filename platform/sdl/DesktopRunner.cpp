@@ -74,11 +74,20 @@ int runDesktop(Runtime& rt) {
         }
     });
     cycle.setPresenter([&](const Picture& frame) {
+        const auto t0 = std::chrono::steady_clock::now();
         frame.flush();
-        SDL_UpdateTexture(tex, nullptr, frame.data(), frame.stride());
+        // The texture keeps the rest: only what was drawn again goes up.
+        for (const auto& r : cycle.damage()) {
+            const SDL_Rect area{r.x0, r.y0, r.width(), r.height()};
+            SDL_UpdateTexture(tex, &area, frame.data() + static_cast<size_t>(r.y0) * (frame.stride() / 4) + r.x0,
+                              frame.stride());
+        }
+        const auto t1 = std::chrono::steady_clock::now();
         SDL_RenderClear(ren);
         SDL_RenderCopy(ren, tex, nullptr, nullptr);
         SDL_RenderPresent(ren);
+        cycle.reportPresent(std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count());
     });
     while (running) {
         cycle.step();
