@@ -18,10 +18,14 @@ namespace {
 void drawArt(RenderContext& ctx, const SvgGraphic& svg, const std::string& id, const Matrix& m, double alpha) {
     const double sx = m.a, sy = m.d;
     if (m.b != 0 || m.c != 0 || sx <= 0 || sy <= 0) {
+        // Turned or mirrored art is drawn for this frame alone; room is left for glows beyond its outline.
+        Rect box{0, 0, svg.width(), svg.height()};
+        if (!id.empty())
+            for (const auto& p : svg.parts())
+                if (p.id == id) box = p.box;
+        const double pad = 1 + 0.25 * std::max(box.width, box.height);
         const bool aa = ctx.antialias;
-        const uint64_t signature = mixSignature(mixSignature(reinterpret_cast<uintptr_t>(&svg), std::hash<std::string>{}(id)),
-                                                mixSignature(signatureOf(alpha), aa ? 1 : 0));
-        ctx.drawVector(m, signature, [&svg, id, alpha, aa](cairo_t* cr) {
+        ctx.drawVector(m, Rect{box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad}, [&](cairo_t* cr) {
             if (alpha < 1) cairo_push_group(cr);
             svg.render(cr, id, aa);
             if (alpha < 1) {

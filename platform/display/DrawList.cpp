@@ -114,7 +114,41 @@ void withCairo(Band& band, const PixelRect& clip, Fn draw) {
     cairo_restore(cr);
 }
 
+// A picture through a matrix, sampled per target pixel by pixman: each pixel comes out the same whichever band
+// draws it. The picture's pixels are viewed anew for each step, so no two bands share a transform.
 void paint(Band& band, const DrawOp& op, const PixelRect& clip) {
+    const PixelRect r = clip.intersected(op.bounds);
+    if (r.empty()) return;
+    const Picture& src = *op.picture;
+    pixman_image_t* view = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, src.width(), src.height(),
+                                                             const_cast<uint32_t*>(src.data()), src.stride());
+    const Matrix inv = op.m.inverted(); // from the target's pixels back into the picture's
+    pixman_transform_t t{};
+    t.matrix[0][0] = pixman_double_to_fixed(inv.a);
+    t.matrix[0][1] = pixman_double_to_fixed(inv.c);
+    t.matrix[0][2] = pixman_double_to_fixed(inv.tx);
+    t.matrix[1][0] = pixman_double_to_fixed(inv.b);
+    t.matrix[1][1] = pixman_double_to_fixed(inv.d);
+    t.matrix[1][2] = pixman_double_to_fixed(inv.ty);
+    t.matrix[2][2] = pixman_fixed_1;
+    pixman_image_set_transform(view, &t);
+    pixman_image_set_filter(view, op.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
+    pixman_image_t* mask = nullptr;
+    if (op.alpha < 1) {
+        pixman_color_t c{0, 0, 0, static_cast<uint16_t>(std::lround(op.alpha * 0xffff))};
+        mask = pixman_image_create_solid_fill(&c);
+    }
+    // The source is addressed in target pixels: the transform maps them, whatever rows the band starts at.
+    pixman_image_composite32(PIXMAN_OP_OVER, view, mask, band.pixman(), r.x0, r.y0, 0, 0, r.x0, r.y0 - band.y0(),
+                             r.width(), r.height());
+    if (mask) pixman_image_unref(mask);
+    pixman_image_unref(view);
+}
+
+// The same through cairo, as pictures have always been drawn into pictures; its edges depend on the clip, so
+// only a pass drawn whole takes it.
+void paintWhole(Band& band, const DrawOp& op, const PixelRect& clip) {
     withCairo(band, clip, [&](cairo_t* cr) {
         setMatrix(cr, op.m);
         cairo_set_source_surface(cr, PictureSurfaces::cairo(*op.picture), 0, 0);
@@ -142,7 +176,7 @@ void fill(Band& band, const DrawOp& op, const PixelRect& clip) {
 } // namespace
 
 void executeBand(const DrawList& list, const std::vector<int>& which, Picture& target, PixelRect clip,
-                 std::optional<uint32_t> clear) {
+                 std::optional<uint32_t> clear, bool whole) {
     clip = clip.intersected({0, 0, target.width(), target.height()});
     if (clip.empty()) return;
     // Whatever lies beneath the last opaque picture that covers the whole clip would be hidden by it anyway.
@@ -169,14 +203,11 @@ void executeBand(const DrawList& list, const std::vector<int>& which, Picture& t
         if (op.bounds.intersected(clip).empty()) continue;
         switch (op.kind) {
         case DrawOp::Kind::Composite: composite(band, op, clip); break;
-        case DrawOp::Kind::Paint: paint(band, op, clip); break;
-        case DrawOp::Kind::Fill: fill(band, op, clip); break;
-        case DrawOp::Kind::Vector:
-            withCairo(band, clip, [&](cairo_t* cr) {
-                setMatrix(cr, op.m);
-                list.vectors[static_cast<size_t>(op.vector)](cr);
-            });
+        case DrawOp::Kind::Paint:
+            if (whole) paintWhole(band, op, clip);
+            else paint(band, op, clip);
             break;
+        case DrawOp::Kind::Fill: fill(band, op, clip); break;
         }
     }
 }

@@ -1,13 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/display/DisplayObject.h"
-
-typedef struct _cairo cairo_t;
 
 namespace platform {
 
@@ -30,7 +27,7 @@ struct PixelRect {
 
 // One step of a drawing pass, recorded while the tree is walked and carried out later.
 struct DrawOp {
-    enum class Kind : uint8_t { Composite, Paint, Fill, Vector };
+    enum class Kind : uint8_t { Composite, Paint, Fill };
     Kind kind = Kind::Composite;
     bool opaque = false; // Composite: every pixel of its rectangle becomes an opaque pixel of the picture
     bool smooth = false; // Paint: bilinear filtering
@@ -38,25 +35,20 @@ struct DrawOp {
     double alpha = 1;
     const Picture* picture = nullptr;                     // Composite, Paint
     const std::vector<Graphics::Fill>* fills = nullptr; // Fill
-    int vector = -1;                                    // Vector: its drawing in DrawList::vectors
-    Matrix m;                                           // Paint, Fill, Vector
+    Matrix m;                                           // Paint, Fill
     PixelRect bounds;                                   // every pixel the step may change
     const void* owner = nullptr;                        // the display object that drew it
     uint64_t signature = 0;                             // changes whenever what the step draws changes
 };
 
-// The steps of one pass, with what they need to stay alive until they are carried out.
+// The steps of one pass, with the pictures made for it that must live until they are carried out.
 struct DrawList {
     std::vector<DrawOp> ops;
-    std::vector<std::function<void(cairo_t*)>> vectors;
     std::vector<std::shared_ptr<const Picture>> keep;
     void clear() {
         ops.clear();
-        vectors.clear();
         keep.clear();
     }
-    // Straight vector drawing may touch shared state (librsvg handles), so such a pass runs on one thread.
-    bool oneThreadOnly() const { return !vectors.empty(); }
 };
 
 // Mixes a value into a signature.
@@ -70,9 +62,11 @@ uint64_t signatureOf(double v);
 uint64_t signatureOf(const Matrix& m);
 
 // Carries out the steps `which` of `list` (in that order) into `target`, inside `clip` only. The clip's rows are
-// drawn as one band of their own, so bands with different rows can be drawn on different threads at once.
+// drawn as one band of their own, so bands with different rows can be drawn on different threads at once, and
+// every pixel comes out as a pass over the whole target would draw it. `whole`: the pass is one band over the whole
+// target (a picture drawn into a picture), and transformed pictures are painted by cairo, as they always were.
 // `clear`: the premultiplied value the clip is filled with first (none: drawn over what is there).
 void executeBand(const DrawList& list, const std::vector<int>& which, Picture& target, PixelRect clip,
-                 std::optional<uint32_t> clear);
+                 std::optional<uint32_t> clear, bool whole = false);
 
 } // namespace platform

@@ -74,16 +74,19 @@ void RenderContext::fillRects(const std::vector<Graphics::Fill>& fills, const Ma
     list->ops.push_back(op);
 }
 
-void RenderContext::drawVector(const Matrix& m, uint64_t signature, std::function<void(cairo_t*)> draw) {
-    DrawOp op;
-    op.kind = DrawOp::Kind::Vector;
-    op.m = m;
-    op.vector = static_cast<int>(list->vectors.size());
-    op.bounds = target;
-    op.owner = owner;
-    op.signature = mixSignature(mixSignature(pathVersion, signatureOf(m)), signature);
-    list->vectors.push_back(std::move(draw));
-    list->ops.push_back(op);
+void RenderContext::drawVector(const Matrix& m, const Rect& localArea, const std::function<void(cairo_t*)>& draw) {
+    const PixelRect area = target.intersected(PixelRect::around(transformedBounds(localArea, m), 1));
+    if (area.empty()) return;
+    auto art = std::make_shared<Picture>(area.width(), area.height());
+    cairo_t* cr = cairo_create(PictureSurfaces::cairo(*art));
+    const Matrix placed = Matrix::translation(-area.x0, -area.y0) * m;
+    cairo_matrix_t cm{placed.a, placed.b, placed.c, placed.d, placed.tx, placed.ty};
+    cairo_set_matrix(cr, &cm);
+    draw(cr);
+    cairo_destroy(cr);
+    art->changed();
+    list->keep.push_back(art);
+    compositeAt(*art, area.x0, area.y0, 1.0);
 }
 
 // ---- Filters ----
@@ -101,6 +104,7 @@ public:
         return it->second.result;
     }
     void store(const DisplayObject& node, uint64_t signature, std::shared_ptr<Picture> result, int ox, int oy) {
+        ++made;
         entries_[&node] = Entry{node.weak_from_this(), signature, std::move(result), ox, oy, true};
     }
     // Results not used by this pass go: what is no longer drawn keeps no memory.
@@ -110,6 +114,7 @@ public:
             else (it++)->second.used = false;
         }
     }
+    uint64_t made = 0;
 
 private:
     struct Entry {
@@ -170,7 +175,7 @@ void drawWithFilters(RenderContext& ctx, DisplayObject& child, const Matrix& m, 
         if (!single) {
             drawn = std::make_unique<Picture>(w, h);
             drawn->flush();
-            executeBand(alone, allOf(alone), *drawn, {0, 0, w, h}, std::nullopt);
+            executeBand(alone, allOf(alone), *drawn, {0, 0, w, h}, std::nullopt, true);
             drawn->changed();
         }
         const Picture& layer = single ? *alone.ops[0].picture : *drawn;
@@ -218,6 +223,8 @@ void Renderer::drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matr
 
 Renderer::Renderer() : filters_(std::make_unique<FilterCache>()) {}
 Renderer::~Renderer() = default;
+
+uint64_t Renderer::filtersMade() const { return filters_->made; }
 
 void Renderer::setThreads(int n) {
     n = n <= 0 ? WorkerPool::machineThreads() : std::min(n, 64);
@@ -301,42 +308,50 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     findDamage(list_, ctx.target, force || fresh || stage.version() != lastStageVersion_);
     lastStageVersion_ = stage.version();
 
-    // Each band gets the steps that touch what it draws again.
-    std::vector<int> todo;
-    bandOps_.resize(bandSpans_.size());
-    for (size_t band = 0; band < bandSpans_.size(); ++band) {
-        bandOps_[band].clear();
-        if (!bandSpans_[band].empty()) todo.push_back(static_cast<int>(band));
+    // The damaged bands, grouped into pieces of work: a few per thread, handed out from one shared counter, so a
+    // thread that finishes early takes the next piece. Fewer, taller pieces cut each picture into fewer composites.
+    int damagedRows = 0;
+    for (const auto& span : bandSpans_) damagedRows += span.empty() ? 0 : span.height();
+    if (damagedRows == 0) return false;
+    const int pieceRows = std::max(kBandRows, (damagedRows + 3 * threads_ - 1) / (3 * threads_));
+    pieces_.clear();
+    for (const auto& span : bandSpans_) {
+        if (span.empty()) continue;
+        if (!pieces_.empty() && pieces_.back().y1 == span.y0 && pieces_.back().height() < pieceRows)
+            pieces_.back() = pieces_.back().united(span);
+        else
+            pieces_.push_back(span);
     }
-    if (todo.empty()) return false;
+    // Each piece gets the steps that touch it, in drawing order.
+    pieceOps_.resize(pieces_.size());
+    for (auto& ops : pieceOps_) ops.clear();
     for (size_t i = 0; i < list_.ops.size(); ++i) {
         const PixelRect& b = list_.ops[i].bounds;
-        for (int band = b.y0 / kBandRows; band <= (b.y1 - 1) / kBandRows; ++band) {
-            const PixelRect& span = bandSpans_[static_cast<size_t>(band)];
-            if (!span.empty() && b.x0 < span.x1 && span.x0 < b.x1) bandOps_[static_cast<size_t>(band)].push_back(static_cast<int>(i));
-        }
+        // Pieces are in row order: find the first that ends below the step's top.
+        auto it = std::upper_bound(pieces_.begin(), pieces_.end(), b.y0, [](int y, const PixelRect& p) { return y < p.y1; });
+        for (; it != pieces_.end() && it->y0 < b.y1; ++it)
+            if (b.x0 < it->x1 && it->x0 < b.x1) pieceOps_[static_cast<size_t>(it - pieces_.begin())].push_back(static_cast<int>(i));
     }
     const uint32_t clear = Picture::premultiply(color);
-    auto drawBand = [&](int k) {
-        const auto band = static_cast<size_t>(todo[static_cast<size_t>(k)]);
-        executeBand(list_, bandOps_[band], *frame, bandSpans_[band], clear);
+    auto drawPiece = [&](int k) {
+        const auto piece = static_cast<size_t>(k);
+        executeBand(list_, pieceOps_[piece], *frame, pieces_[piece], clear);
     };
     frame->flush();
-    if (pool_ && !list_.oneThreadOnly()) {
-        pool_->parallelFor(static_cast<int>(todo.size()), drawBand);
+    if (pool_ && pieces_.size() > 1) {
+        pool_->parallelFor(static_cast<int>(pieces_.size()), drawPiece);
     } else {
-        for (int k = 0; k < static_cast<int>(todo.size()); ++k) drawBand(k);
+        for (int k = 0; k < static_cast<int>(pieces_.size()); ++k) drawPiece(k);
     }
     frame->changed();
     ++rendered_;
 
-    // What was drawn again, as few rectangles: neighbouring bands with the same columns join.
-    for (int band : todo) {
-        const PixelRect& span = bandSpans_[static_cast<size_t>(band)];
-        if (!damage_.empty() && damage_.back().y1 == span.y0 && damage_.back().x0 == span.x0 && damage_.back().x1 == span.x1)
-            damage_.back().y1 = span.y1;
+    // What was drawn again, as few rectangles: neighbouring pieces with the same columns join.
+    for (const auto& piece : pieces_) {
+        if (!damage_.empty() && damage_.back().y1 == piece.y0 && damage_.back().x0 == piece.x0 && damage_.back().x1 == piece.x1)
+            damage_.back().y1 = piece.y1;
         else
-            damage_.push_back(span);
+            damage_.push_back(piece);
     }
     return true;
 }
@@ -351,7 +366,7 @@ void Renderer::drawInto(Picture& target, DisplayObject& obj, const Matrix& m, bo
     ctx.owner = &obj;
     if (obj.visible()) obj.draw(ctx, m, 1.0);
     target.flush();
-    executeBand(list, allOf(list), target, ctx.target, std::nullopt);
+    executeBand(list, allOf(list), target, ctx.target, std::nullopt, true);
     target.changed();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+
+typedef struct _cairo cairo_t;
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -28,9 +30,9 @@ struct RenderContext {
     void paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth);
     // Fills rectangles given in the matrix's space, without anti-aliasing (cairo).
     void fillRects(const std::vector<Graphics::Fill>& fills, const Matrix& m, double alpha);
-    // Vector art drawn straight with cairo, whose matrix is set to `m` first. `signature` tells when it changed.
-    // Such steps run on the pass's own thread; their reach is not known, so they count for the whole target.
-    void drawVector(const Matrix& m, uint64_t signature, std::function<void(cairo_t*)> draw);
+    // Vector art drawn with cairo through `m`, within `localArea` of its own space: drawn here, on the pass's thread
+    // (vector libraries keep state of their own), into a picture that is then composited like any other.
+    void drawVector(const Matrix& m, const Rect& localArea, const std::function<void(cairo_t*)>& draw);
 
     // Set by the renderer while it walks the tree.
     DrawList* list = nullptr;
@@ -63,6 +65,8 @@ public:
     uint64_t framesRendered() const { return rendered_; }
     // The parts of the frame the last renderStage() drew (what a window's texture needs again).
     const std::vector<PixelRect>& damage() const { return damage_; }
+    // Filter results made (not taken from the last pass) so far.
+    uint64_t filtersMade() const;
 
     // Draws `obj` (ignoring its own position, as a Flash-style runtime does) into `target` through `m`, with or
     // without smoothing; `antialias` false draws vector art without anti-aliasing.
@@ -89,7 +93,8 @@ private:
     std::vector<PixelRect> bandSpans_; // per band: the columns to draw again (empty: none)
     std::vector<PixelRect> damage_;
     DrawList list_;
-    std::vector<std::vector<int>> bandOps_;
+    std::vector<PixelRect> pieces_;            // what the threads draw: runs of damaged bands
+    std::vector<std::vector<int>> pieceOps_;   // per piece: the steps that touch it
     uint64_t lastStageVersion_ = 0;
     uint64_t pass_ = 0;
     uint64_t rendered_ = 0;
