@@ -75,21 +75,27 @@ struct HeavyScene {
     }
 };
 
-void HeavyFrame_Glimmer(benchmark::State& state) {
-    HeavyScene scene;
-    if (!scene.ready(state)) return;
+// Display frames as the app runs them, on the benchmark's number of threads: the elements step, then what changed
+// is drawn (the first frame, drawn whole, is not measured).
+void DisplayFrames(benchmark::State& state, platform::testing::TestRuntime& rt, size_t elements) {
     platform::Renderer renderer;
     renderer.setThreads(static_cast<int>(state.range(0)));
     std::shared_ptr<platform::Picture> frame;
-    auto& loop = scene.rt.rt().loop();
-    renderer.renderStage(scene.rt.stage(), frame);
+    auto& loop = rt.rt().loop();
+    renderer.renderStage(rt.stage(), frame);
     for (auto _ : state) {
         loop.runFrameHandlers();
-        benchmark::DoNotOptimize(renderer.renderStage(scene.rt.stage(), frame));
+        benchmark::DoNotOptimize(renderer.renderStage(rt.stage(), frame));
     }
-    state.counters["elements"] = static_cast<double>(scene.elements.size());
+    state.counters["elements"] = static_cast<double>(elements);
 }
-BENCHMARK(HeavyFrame_Glimmer)->Name("HeavyFrame/Glimmer")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void HeavyFrame_Glimmer(benchmark::State& state) {
+    HeavyScene scene;
+    if (!scene.ready(state)) return;
+    DisplayFrames(state, scene.rt, scene.elements.size());
+}
+BENCHMARK(HeavyFrame_Glimmer)->Name("HeavyFrame/Glimmer")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // The whole frame drawn on one thread, without the element step: what the renderer alone adds to the floor.
 void HeavyFrame_RenderOnly(benchmark::State& state) {
@@ -99,7 +105,7 @@ void HeavyFrame_RenderOnly(benchmark::State& state) {
     std::shared_ptr<platform::Picture> frame;
     for (auto _ : state) benchmark::DoNotOptimize(renderer.renderStage(scene.rt.stage(), frame, true));
 }
-BENCHMARK(HeavyFrame_RenderOnly)->Name("HeavyFrame/RenderOnly")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HeavyFrame_RenderOnly)->Name("HeavyFrame/RenderOnly")->Unit(benchmark::kMillisecond);
 
 // The app's own screen: the shell built as at start, a line-art page loaded, the matrix filled.
 struct AppScene {
@@ -129,18 +135,9 @@ void HeavyFrame_App(benchmark::State& state) {
         state.SkipWithError("the screen was not built or the matrix did not fill");
         return;
     }
-    platform::Renderer renderer;
-    renderer.setThreads(static_cast<int>(state.range(0)));
-    std::shared_ptr<platform::Picture> frame;
-    auto& loop = scene.rt.rt().loop();
-    renderer.renderStage(scene.rt.stage(), frame);
-    for (auto _ : state) {
-        loop.runFrameHandlers();
-        benchmark::DoNotOptimize(renderer.renderStage(scene.rt.stage(), frame));
-    }
-    state.counters["elements"] = static_cast<double>(scene.elements.size());
+    DisplayFrames(state, scene.rt, scene.elements.size());
 }
-BENCHMARK(HeavyFrame_App)->Name("HeavyFrame/App")->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HeavyFrame_App)->Name("HeavyFrame/App")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void HeavyFrame_PixmanFloor(benchmark::State& state) {
     HeavyScene scene;
@@ -178,6 +175,6 @@ void HeavyFrame_PixmanFloor(benchmark::State& state) {
     pixman_image_unref(dst);
     for (auto* s : sources) pixman_image_unref(s);
 }
-BENCHMARK(HeavyFrame_PixmanFloor)->Name("HeavyFrame/PixmanFloor")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HeavyFrame_PixmanFloor)->Name("HeavyFrame/PixmanFloor")->Unit(benchmark::kMillisecond);
 
 } // namespace

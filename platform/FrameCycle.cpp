@@ -49,6 +49,10 @@ bool FrameCycle::step() {
     return true;
 }
 
+void FrameCycle::note(const std::string& text) {
+    if (stats_) stats_->note(text);
+}
+
 int64_t FrameCycle::nextWake() {
     int64_t next = nextFrame_;
     if (auto due = loop_.scheduler().nextDue()) next = std::min(next, *due);

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/display/Renderer.h"
@@ -40,6 +41,8 @@ public:
     }
     // Every frame's times go here (none: not measured).
     void setStats(FrameStats* stats) { stats_ = stats; }
+    // A remark among the measured frames (what draws the window, for one).
+    void note(const std::string& text);
     // Threads that draw the stage (0: the machine's).
     void setRenderThreads(int n) { renderer_.setThreads(n); }
     int renderThreads() const { return renderer_.threads(); }

@@ -38,6 +38,8 @@ void FrameStats::frame(const FrameTimes& t) {
     out_ << line << std::flush; // line by line: a reader sees each frame as it happens
 }
 
+void FrameStats::note(const std::string& text) { out_ << "# " << text << "\n" << std::flush; }
+
 std::string FrameStats::summary() const {
     std::vector<double> step, render, upload, present;
     for (const auto& f : frames_) {

@@ -29,6 +29,8 @@ public:
 
     bool good() const { return out_.good(); }
     void frame(const FrameTimes& t);
+    // A remark, as a comment line among the frames.
+    void note(const std::string& text);
     // The summary lines (also written at the end).
     std::string summary() const;
 

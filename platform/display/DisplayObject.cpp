@@ -224,6 +224,13 @@ void Container::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
     if (!graphics_.empty()) ctx.fillRects(graphics_.fills(), m, alpha);
 }
 
+bool Container::drawsAlone() const {
+    if (!filters().empty()) return false;
+    for (const auto& c : children_)
+        if (c->visible() && !c->drawsAlone()) return false;
+    return true;
+}
+
 void Container::draw(RenderContext& ctx, const Matrix& m, double alpha) {
     drawOwn(ctx, m, alpha);
     Renderer::drawChildrenOf(ctx, *this, m, alpha);

@@ -78,6 +78,9 @@ public:
 
     // Drawing (by the renderer). `m` maps own coordinates to the target picture.
     virtual void draw(RenderContext& ctx, const Matrix& m, double alpha);
+    // Whether drawing it touches nothing shared (no cached art or text, no filters), so that the renderer may draw
+    // many such objects on several threads at once. Asked on the renderer's own thread before it does.
+    virtual bool drawsAlone() const { return false; }
 
     // Something about this object changed the picture: mark for the next frame.
     void invalidate();
@@ -159,6 +162,7 @@ public:
 
     Rect localBounds() const override;
     void draw(RenderContext& ctx, const Matrix& m, double alpha) override;
+    bool drawsAlone() const override;
 
     // Own vector content drawn beneath the children.
     Graphics& graphics() { return graphics_; }

@@ -194,26 +194,53 @@ void drawWithFilters(RenderContext& ctx, DisplayObject& child, const Matrix& m, 
 
 } // namespace
 
+namespace {
+
+void drawChild(RenderContext& ctx, DisplayObject& child, const Matrix& m, double alpha, uint64_t path) {
+    if (!child.visible() || child.alpha() <= 0) {
+        child.clearRenderDirty();
+        return;
+    }
+    const Matrix cm = m * child.localMatrix();
+    const double a = alpha * child.alpha();
+    ctx.owner = &child;
+    ctx.pathVersion = mixSignature(path, child.version());
+    if (!child.filters().empty()) drawWithFilters(ctx, child, cm, a);
+    else child.draw(ctx, cm, a);
+    child.clearRenderDirty();
+}
+
+} // namespace
+
 void Renderer::drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matrix& m, double alpha) {
     auto* c = dynamic_cast<Container*>(&obj);
     if (!c) return;
     const DisplayObject* owner = ctx.owner;
     const uint64_t path = ctx.pathVersion;
-    for (const auto& child : c->children()) {
-        if (!child->visible() || child->alpha() <= 0) {
-            child->clearRenderDirty();
-            continue;
+    const auto& kids = c->children();
+    // Thousands of plain children (the brush elements) are recorded by every thread, each a run of them into a
+    // list of its own; the lists then follow each other in drawing order.
+    if (ctx.pool && ctx.scratch && kids.size() >= kChildrenRecordedTogether &&
+        std::all_of(kids.begin(), kids.end(), [](const DisplayObjectPtr& k) { return !k->visible() || k->drawsAlone(); })) {
+        const int runs = std::min(static_cast<int>(kids.size() / 64), 4 * (ctx.pool->workers() + 1));
+        auto& lists = *ctx.scratch;
+        if (lists.size() < static_cast<size_t>(runs)) lists.resize(static_cast<size_t>(runs));
+        ctx.pool->parallelFor(runs, [&](int k) {
+            RenderContext sub = ctx;
+            sub.list = &lists[static_cast<size_t>(k)];
+            sub.list->clear();
+            sub.pool = nullptr;
+            const size_t from = kids.size() * static_cast<size_t>(k) / static_cast<size_t>(runs);
+            const size_t to = kids.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(runs);
+            for (size_t i = from; i < to; ++i) drawChild(sub, *kids[i], m, alpha, path);
+        });
+        for (int k = 0; k < runs; ++k) {
+            auto& run = lists[static_cast<size_t>(k)];
+            ctx.list->ops.insert(ctx.list->ops.end(), run.ops.begin(), run.ops.end());
+            ctx.list->keep.insert(ctx.list->keep.end(), run.keep.begin(), run.keep.end());
         }
-        const Matrix cm = m * child->localMatrix();
-        const double a = alpha * child->alpha();
-        ctx.owner = child.get();
-        ctx.pathVersion = mixSignature(path, child->version());
-        if (!child->filters().empty()) {
-            drawWithFilters(ctx, *child, cm, a);
-        } else {
-            child->draw(ctx, cm, a);
-        }
-        child->clearRenderDirty();
+    } else {
+        for (const auto& child : kids) drawChild(ctx, *child, m, alpha, path);
     }
     ctx.owner = owner;
     ctx.pathVersion = path;
@@ -249,6 +276,9 @@ void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything
     if (everything) markDamage(frame);
     // An object's steps follow each other in the list; together they make its signature and its place.
     const auto& ops = list.ops;
+    const size_t known = owners_.size();
+    size_t knownSeen = 0;
+    owners_.reserve(ops.size());
     for (size_t i = 0; i < ops.size();) {
         const void* owner = ops[i].owner;
         uint64_t signature = 0;
@@ -267,13 +297,14 @@ void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything
             markDamage(o.bounds); // where it was
             markDamage(bounds);   // and where it is
         }
+        if (!fresh && o.seen != pass_) ++knownSeen;
         o.signature = signature;
         o.bounds = o.seen == pass_ ? o.bounds.united(bounds) : bounds;
         o.seen = pass_;
         i = j;
     }
     // What was drawn last time and is no longer leaves its place to redraw.
-    for (auto it = owners_.begin(); it != owners_.end();) {
+    for (auto it = owners_.begin(); knownSeen < known && it != owners_.end();) {
         if (it->second.seen != pass_) {
             markDamage(it->second.bounds);
             it = owners_.erase(it);
@@ -299,6 +330,8 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     ctx.owner = &stage;
     ctx.pathVersion = stage.version();
     ctx.filters = filters_.get();
+    ctx.pool = pool_.get();
+    ctx.scratch = &scratch_;
     drawChildrenOf(ctx, stage, Matrix{}, 1.0);
     filters_->endPass();
     stage.clearRenderDirty();

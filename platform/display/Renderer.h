@@ -39,6 +39,8 @@ struct RenderContext {
     const DisplayObject* owner = nullptr; // whose drawing is being recorded
     uint64_t pathVersion = 0;             // changes with every own change of the owner and its parents
     FilterCache* filters = nullptr;       // filter results kept between passes (none: made afresh)
+    WorkerPool* pool = nullptr;           // threads that may record many children at once (none: this one only)
+    std::vector<DrawList>* scratch = nullptr; // their lists, kept between passes
 };
 
 // One renderer for the stage and for drawing a display object into a picture.
@@ -76,6 +78,8 @@ public:
 
     // Rows of one band of the stage.
     static constexpr int kBandRows = 32;
+    // Children of one container recorded by several threads when there are this many and all draw alone.
+    static constexpr size_t kChildrenRecordedTogether = 512;
 
 private:
     struct Owner {
@@ -93,6 +97,7 @@ private:
     std::vector<PixelRect> bandSpans_; // per band: the columns to draw again (empty: none)
     std::vector<PixelRect> damage_;
     DrawList list_;
+    std::vector<DrawList> scratch_;
     std::vector<PixelRect> pieces_;            // what the threads draw: runs of damaged bands
     std::vector<std::vector<int>> pieceOps_;   // per piece: the steps that touch it
     uint64_t lastStageVersion_ = 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
@@ -56,6 +57,8 @@ int runDesktop(Runtime& rt) {
     SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
+    if (SDL_RendererInfo info; ren && SDL_GetRendererInfo(ren, &info) == 0)
+        rt.frames().note(std::string("window drawn by SDL's ") + info.name + " renderer");
     SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
 
     // The OS tells of network changes; the app hears them as the runtime's notice on the stage.
