@@ -109,6 +109,11 @@ void AppOptions::addTo(CLI::App& app) {
                                        "back, tree, globals, activate, deactivate, network, ad)")
         ->check(CLI::ExistingFile);
     app.add_option("--shots", shots, "Folder for the screenshots of the script's shot commands");
+    app.add_option("--threads", threads, "Threads that draw the screen, 1 to 64 (default: the machine's cores, at most 8)")
+        ->check(CLI::Range(1, 64));
+    app.add_option("--frame-stats", frameStats,
+                   "Write the times of every frame (element step, render, upload, present) to FILE, and a summary "
+                   "(median, 95th and 99th percentile, frames per second) at the end; headless: of each shot's render");
     app.add_option("--network", network, "Headless: what the app sees of the network at start, on or off (default off)")
         ->check(CLI::IsMember({"on", "off"}));
     app.footer("Keys in the window:\n"

@@ -23,6 +23,8 @@ struct AppOptions {
     std::string network = "off";
     bool fullscreen = false;
     bool mute = false;
+    int threads = 0; // 0: the machine's
+    std::filesystem::path frameStats;
 
     void addTo(CLI::App& app);
     // Checks what CLI11 cannot; an empty text when all is well.

@@ -1,7 +1,10 @@
 #include "app/AppSession.h"
 
 #include <cstdlib>
+#include <iostream>
 
+#include "platform/FrameCycle.h"
+#include "platform/FrameStats.h"
 #include "platform/RuntimeSetup.h"
 #include "platform/display/Stage.h"
 #include "platform/loop/Clock.h"
@@ -30,15 +33,23 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
     setup.realWeb = true;
     setup.networkAvailable = !opts_.headless || opts_.network == "on";
     setup.ads = opts_.ads;
+    setup.renderThreads = opts_.threads;
     rt_ = platform::assembleRuntime(std::move(setup));
     // Writes that a kill cut short leave their temporary files; nothing of this run writes yet.
     rt_->storage().removeStaleTemporaryFiles();
     if (opts_.headless) vclock_ = &dynamic_cast<platform::VirtualClock&>(rt_->clock());
     rt_->sound().setStartMuted(opts_.mute);
     platform::installRuntime(rt_.get());
+    if (!opts_.frameStats.empty()) {
+        stats_ = std::make_unique<platform::FrameStats>(opts_.frameStats);
+        if (stats_->good()) rt_->frames().setStats(stats_.get());
+        else std::cerr << "glimmer: cannot write " << opts_.frameStats.string() << "; frames are not measured\n";
+    }
 }
 
 AppSession::~AppSession() {
+    rt_->frames().setStats(nullptr);
+    stats_.reset();
     rt_->loop().settle(std::chrono::milliseconds(2000));
     platform::installRuntime(nullptr);
 }

@@ -6,6 +6,7 @@
 
 namespace platform {
 class VirtualClock;
+class FrameStats;
 }
 
 // Builds the runtime for the chosen backend, places the app's entry on the stage and gives the first resize.
@@ -24,4 +25,5 @@ private:
     AppOptions opts_;
     platform::VirtualClock* vclock_ = nullptr;
     std::unique_ptr<platform::Runtime> rt_;
+    std::unique_ptr<platform::FrameStats> stats_; // --frame-stats: its summary is written when the session ends
 };

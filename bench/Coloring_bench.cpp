@@ -4,6 +4,7 @@
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
 #include "platform/display/Renderer.h"
+#include "platform/display/SvgGraphic.h"
 #include "platform/raster/Glow.h"
 #include "platform/testing/TestRuntime.h"
 #include "core/CustomEvent.h"
@@ -46,6 +47,26 @@ void Coloring_Flatten8(benchmark::State& state) {
     }
 }
 BENCHMARK(Coloring_Flatten8)->Name("Coloring/Flatten8")->Unit(benchmark::kMillisecond);
+
+// A page chosen for the first time in the process: its art is read and drawn afresh, then the frame that shows it
+// is rendered.
+void Coloring_FreshPage(benchmark::State& state) {
+    ColoringSetup s;
+    platform::Renderer renderer;
+    std::shared_ptr<platform::Picture> frame;
+    renderer.renderStage(s.rt.stage(), frame);
+    int page = 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::forgetLoadedGraphics();
+        s.pages.Attach(s.coloring, s.outline, s.inner, s.canvas, 32); // a page graphic with nothing drawn yet
+        state.ResumeTiming();
+        s.load(page);
+        renderer.renderStage(s.rt.stage(), frame);
+        page = page % 26 + 2;
+    }
+}
+BENCHMARK(Coloring_FreshPage)->Name("Coloring/FreshPage")->Unit(benchmark::kMillisecond);
 
 void Coloring_LoadPage(benchmark::State& state) {
     ColoringSetup s;

@@ -1,7 +1,8 @@
 // The heaviest drawing the matrix allows for "bluelight": 20 x 26 cells at depth 7, 3,640 animated elements on a
-// 1080 x 1920 stage. Glimmer renders one display frame of the real tree (every element steps, then the renderer
-// draws the stage); PixmanFloor composites the same pictures at the same places with bare pixman, the least any
-// renderer can do for this frame.
+// 1080 x 1920 stage. Glimmer/N renders one display frame of the real tree on N threads (every element steps, then
+// the renderer draws what changed); PixmanFloor composites the same pictures at the same places with bare pixman on
+// one thread, the least any renderer can do for this frame. App/N is the same drawing as the app shows it: over the
+// canvas background, a line-art page's coloring layer and its glowing outline, beneath the menu.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -10,11 +11,14 @@
 #include <vector>
 
 #include "drawing/ClassElement.h"
+#include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/testing/TestRuntime.h"
+#include "core/CustomEvent.h"
 #include "core/GlobalVarContainer.h"
+#include "startup/main.h"
 
 namespace {
 
@@ -42,8 +46,12 @@ struct HeavyScene {
         inner->setY(kTop);
         rt.stage().addChild(inner);
         canvas.Attach(inner, {});
+        elements = FillMatrix(canvas);
+    }
+
+    // Seven "bluelight" dots per cell, at fractional places, as fingers leave them; then all animate.
+    static std::vector<std::shared_ptr<ClassElement>> FillMatrix(GlowCanvas& canvas) {
         canvas.BrushName = "bluelight";
-        // Seven dots per cell, at fractional places, as fingers leave them.
         StrokeAnchor anchor;
         for (int c = 0; c < canvas.ScreenDividerX; ++c)
             for (int r = 0; r < canvas.ScreenDividerY; ++r)
@@ -54,8 +62,9 @@ struct HeavyScene {
                     canvas.Release();
                 }
         canvas.ResumeEffects();
-        for (const auto& child : inner->children())
-            if (auto e = std::dynamic_pointer_cast<ClassElement>(child)) elements.push_back(e);
+        std::vector<std::shared_ptr<ClassElement>> out;
+        for (const auto& [cell, placed] : canvas.LocationMatrix) out.insert(out.end(), placed.begin(), placed.end());
+        return out;
     }
 
     // The scene is the heaviest one only when the sheet loaded and the matrix filled.
@@ -66,21 +75,29 @@ struct HeavyScene {
     }
 };
 
+// Display frames as the app runs them, on the benchmark's number of threads: the elements step, then what changed
+// is drawn (the first frame, drawn whole, is not measured).
+void DisplayFrames(benchmark::State& state, platform::testing::TestRuntime& rt, size_t elements) {
+    platform::Renderer renderer;
+    renderer.setThreads(static_cast<int>(state.range(0)));
+    std::shared_ptr<platform::Picture> frame;
+    auto& loop = rt.rt().loop();
+    renderer.renderStage(rt.stage(), frame);
+    for (auto _ : state) {
+        loop.runFrameHandlers();
+        benchmark::DoNotOptimize(renderer.renderStage(rt.stage(), frame));
+    }
+    state.counters["elements"] = static_cast<double>(elements);
+}
+
 void HeavyFrame_Glimmer(benchmark::State& state) {
     HeavyScene scene;
     if (!scene.ready(state)) return;
-    platform::Renderer renderer;
-    std::shared_ptr<platform::Picture> frame;
-    auto& loop = scene.rt.rt().loop();
-    for (auto _ : state) {
-        loop.runFrameHandlers();
-        benchmark::DoNotOptimize(renderer.renderStage(scene.rt.stage(), frame));
-    }
-    state.counters["elements"] = static_cast<double>(scene.elements.size());
+    DisplayFrames(state, scene.rt, scene.elements.size());
 }
-BENCHMARK(HeavyFrame_Glimmer)->Name("HeavyFrame/Glimmer")->Unit(benchmark::kMillisecond);
+BENCHMARK(HeavyFrame_Glimmer)->Name("HeavyFrame/Glimmer")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
-// The same frame without the element step: what the renderer alone adds to the floor.
+// The whole frame drawn on one thread, without the element step: what the renderer alone adds to the floor.
 void HeavyFrame_RenderOnly(benchmark::State& state) {
     HeavyScene scene;
     if (!scene.ready(state)) return;
@@ -89,6 +106,38 @@ void HeavyFrame_RenderOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(renderer.renderStage(scene.rt.stage(), frame, true));
 }
 BENCHMARK(HeavyFrame_RenderOnly)->Name("HeavyFrame/RenderOnly")->Unit(benchmark::kMillisecond);
+
+// The app's own screen: the shell built as at start, a line-art page loaded, the matrix filled.
+struct AppScene {
+    platform::testing::TestRuntime rt;
+    std::shared_ptr<startup::main> shell;
+    std::vector<std::shared_ptr<ClassElement>> elements;
+
+    AppScene() {
+        GV::ResetForTests();
+        ClassElement::Frames.clear();
+        rt.storage().writeText(rt.storage().inStorage(GV::LanguageFileName), "en");
+        GV::ApplyDeploymentSettings();
+        shell = std::make_shared<startup::main>();
+        rt.stage().addChild(shell);
+        rt.stage().resize(rt.stage().stageWidth(), rt.stage().stageHeight());
+        rt.advance(4000); // the screen is built and every brush is loaded
+        CustomEvent page(CustomEvent::LOAD_FILE);
+        page.ColoringPageNumber = 3;
+        shell->Coloring->EventLoadColoringPage(page);
+        elements = HeavyScene::FillMatrix(*shell->Canvas);
+    }
+};
+
+void HeavyFrame_App(benchmark::State& state) {
+    AppScene scene;
+    if (scene.elements.size() != 3640 || !scene.shell->Coloring->InnerColoringSource) {
+        state.SkipWithError("the screen was not built or the matrix did not fill");
+        return;
+    }
+    DisplayFrames(state, scene.rt, scene.elements.size());
+}
+BENCHMARK(HeavyFrame_App)->Name("HeavyFrame/App")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void HeavyFrame_PixmanFloor(benchmark::State& state) {
     HeavyScene scene;

@@ -28,6 +28,12 @@ std::vector<bool>& registeredTracks() {
     return r;
 }
 
+// The element size and sheet cell of a brush, from the brush table.
+std::pair<double, double> brushSizes(const std::string& brush) {
+    return {GV::BrushSize.count(brush) ? GV::BrushSize[brush] : 0.0,
+            GV::BrushSpriteSize.count(brush) ? GV::BrushSpriteSize[brush] : 128.0};
+}
+
 int nextRegistered(int k) {
     const auto& r = registeredTracks();
     for (int step = 1; step <= kTracks; ++step) {
@@ -56,6 +62,12 @@ ClassAssetsLoader::~ClassAssetsLoader() = default;
 void ClassAssetsLoader::Start() {
     if (started_) return;
     started_ = true;
+    // Every sheet is decoded at once, in parallel, off the loop thread; the brushes below then finish one per
+    // frame as their sheets arrive, and the loop never stalls for a decode.
+    for (const char* brush : BrushOrder) {
+        const auto [size, cell] = brushSizes(brush);
+        ClassElement::PrepareSheet(brush, size, cell);
+    }
     frame_ = platform::runtime().loop().onFrame([this] { FRAME(); });
     preloader = platform::Clip::create("ClassTextEffect");
     preloader->setName("preloader");
@@ -72,8 +84,7 @@ void ClassAssetsLoader::FRAME() {
     if (!CurrentMovie) {
         if (Counter < kBrushCount) {
             BrushName = BrushOrder[Counter];
-            auto size = GV::BrushSize.count(BrushName) ? GV::BrushSize[BrushName] : 0.0;
-            auto cell = GV::BrushSpriteSize.count(BrushName) ? GV::BrushSpriteSize[BrushName] : 128.0;
+            const auto [size, cell] = brushSizes(BrushName);
             CurrentMovie = std::make_shared<ClassElement>(BrushName, size, cell);
             CurrentMovie->setVisible(false);
             addChild(CurrentMovie); // being placed makes it load and cut its brush's sheet

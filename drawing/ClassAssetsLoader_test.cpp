@@ -88,6 +88,15 @@ TEST_F(LoaderTest, LoadsOneBrushPerFrameThenMusicThenReportsOnce) {
     EXPECT_EQ(loader->numChildren(), 0);
 }
 
+TEST_F(LoaderTest, EverySheetIsDecodedOffTheLoopFromTheStart) {
+    rt().settle(); // the workers' completions; no frame has run, no brush element exists yet
+    EXPECT_EQ(loader->Counter, 0);
+    for (const auto& b : allBrushes()) std::filesystem::remove(sheet(b));
+    frames(40);
+    EXPECT_EQ(loaded, 1);
+    for (const auto& b : allBrushes()) EXPECT_EQ(ClassElement::Frames[b].size(), 32u) << b;
+}
+
 TEST_F(LoaderTest, ShuffledOrderRepeatsEveryCycleAndEachTrackPlaysOnce) {
     frames(40);
     ASSERT_EQ(loaded, 1);

@@ -1,10 +1,13 @@
 #include "drawing/ClassElement.h"
 
+#include "drawing/ElementPhase.h"
+
 #include <cmath>
 
 #include "platform/Runtime.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Renderer.h"
+#include "platform/loop/WorkerPool.h"
 #include "platform/display/Stage.h"
 #include "core/GlobalVarContainer.h"
 
@@ -17,7 +20,81 @@ constexpr int kCells = 32;
 void setQuality(const char* q) {
     if (platform::hasRuntime() && platform::runtime().stage()) platform::runtime().stage()->setQuality(q);
 }
+
+// The brush's sheet in "assets" of the application directory. The brush name comes from our own table, but a name
+// is still joined safely: it must stay a file of "assets".
+std::optional<std::filesystem::path> sheetFile(const std::string& type) {
+    auto& storage = platform::runtime().storage();
+    return platform::safeJoin(storage.appDir() / "assets", type + ".png");
+}
+
+// Reads, decodes and cuts a sheet; no frames when it is missing or unusable. Touches nothing shared.
+std::vector<platform::PicturePtr> framesFromSheet(const platform::Storage& storage, const std::filesystem::path& file,
+                                                  double elementWidth, double spriteWidth) {
+    if (!storage.exists(file)) return {};
+    auto bytes = storage.readBytes(file);
+    if (!bytes) return {};
+    auto sheet = platform::Picture::decodePng(*bytes);
+    if (!sheet) return {};
+    return ClassElement::CreateAsset(*sheet, elementWidth, spriteWidth);
+}
+
+// A sheet being decoded and cut on a worker for elements of one size, and the elements waiting for it.
+struct Preparation {
+    const platform::Runtime* runtime;
+    std::filesystem::path file;
+    double width, cell;
+    bool done = false;
+    std::vector<platform::PicturePtr> frames;
+    std::vector<std::weak_ptr<platform::DisplayObject>> waiting;
+};
+
+std::map<std::string, std::shared_ptr<Preparation>>& preparations() {
+    static std::map<std::string, std::shared_ptr<Preparation>> p;
+    return p;
+}
+
+// The preparation an element of this brush and size can use in this run, if any.
+std::shared_ptr<Preparation> preparationFor(const std::string& type, double width, double cell) {
+    auto& all = preparations();
+    auto it = all.find(type);
+    if (it == all.end()) return nullptr;
+    const auto& p = it->second;
+    const auto file = sheetFile(type);
+    if (p->runtime != &platform::runtime() || !file || p->file != *file) {
+        all.erase(it); // made for another run
+        return nullptr;
+    }
+    return p->width == width && p->cell == cell ? p : nullptr;
+}
 } // namespace
+
+void ClassElement::PrepareSheet(const std::string& type, double elementWidth, double spriteWidth) {
+    if (Frames.count(type) || preparationFor(type, elementWidth, spriteWidth)) return;
+    const auto file = sheetFile(type);
+    if (!file) return;
+    auto prep = std::make_shared<Preparation>();
+    prep->runtime = &platform::runtime();
+    prep->file = *file;
+    prep->width = elementWidth;
+    prep->cell = spriteWidth;
+    preparations()[type] = prep;
+    const platform::Storage& storage = platform::runtime().storage();
+    platform::runInBackground(platform::runtime().loop(), [prep, type, &storage]() -> std::function<void()> {
+        auto frames = framesFromSheet(storage, prep->file, prep->width, prep->cell);
+        return [prep, type, frames = std::move(frames)]() mutable {
+            prep->done = true;
+            prep->frames = std::move(frames);
+            // An element of the brush has been placed meanwhile: the brush is known and its frames are these.
+            auto known = Frames.find(type);
+            if (known == Frames.end()) return;
+            if (known->second.empty()) known->second = prep->frames;
+            preparations().erase(type);
+            for (const auto& w : prep->waiting)
+                if (auto e = std::static_pointer_cast<ClassElement>(w.lock())) e->SheetReady();
+        };
+    });
+}
 
 ClassElement::ClassElement(std::string type, double elementWidth, double spriteWidth)
     : Type(std::move(type)), ElementWidth(elementWidth), ElementHeight(elementWidth), SpriteWidth(spriteWidth) {
@@ -26,28 +103,47 @@ ClassElement::ClassElement(std::string type, double elementWidth, double spriteW
     });
 }
 
-ClassElement::~ClassElement() = default;
+ClassElement::~ClassElement() { stop(); }
 
 void ClassElement::Placed() {
     // Only the first placing counts: the canvas never moves an element between parents.
     if (started_ || destroyed_) return;
     started_ = true;
-    if (Frames.find(Type) == Frames.end()) LoadAssets();
+    const auto known = Frames.find(Type);
+    if (known == Frames.end()) LoadAssets();
+    else if (known->second.empty() && waitForPreparedSheet()) return;
     else ContinueUsualInit();
+}
+
+bool ClassElement::waitForPreparedSheet() {
+    auto prep = preparationFor(Type, ElementWidth, SpriteWidth);
+    if (!prep) return false;
+    if (prep->done) {
+        auto& list = Frames[Type];
+        if (list.empty()) list = prep->frames;
+        preparations().erase(Type);
+        ContinueUsualInit();
+        return true;
+    }
+    waiting_ = true;
+    prep->waiting.push_back(weak_from_this());
+    return true;
+}
+
+void ClassElement::SheetReady() {
+    if (!waiting_) return;
+    waiting_ = false;
+    if (!destroyed_) ContinueUsualInit();
 }
 
 void ClassElement::LoadAssets() {
     auto& list = Frames[Type]; // known from now on, even if the sheet turns out unusable
     setQuality("high");
-    auto& storage = platform::runtime().storage();
-    // The brush name comes from our own table, but a name is still joined safely: it must stay a file of "assets".
-    auto file = platform::safeJoin(storage.appDir() / "assets", Type + ".png");
-    if (!file || !storage.exists(*file)) return;
-    auto bytes = storage.readBytes(*file);
-    if (!bytes) return;
-    auto sheet = platform::Picture::decodePng(*bytes);
-    if (!sheet) return;
-    list = CreateAsset(*sheet, ElementWidth, SpriteWidth);
+    // A sheet already on its way from a worker is waited for; otherwise it is decoded here and now.
+    if (waitForPreparedSheet()) return;
+    const auto file = sheetFile(Type);
+    if (!file) return;
+    list = framesFromSheet(platform::runtime().storage(), *file, ElementWidth, SpriteWidth);
     ContinueUsualInit();
 }
 
@@ -89,28 +185,31 @@ void ClassElement::ContinueUsualInit() {
     addChild(clipArray);
     // Whole pixels: an untransformed picture at a whole offset goes through the fast composite.
     clipArray->setPosition(-std::floor(list[0]->width() / 2.0), -std::floor(list[0]->height() / 2.0));
-    frame_ = platform::runtime().loop().onFrame([this] { FRAME(); });
+    run();
     DoneLoading = true;
 }
 
-void ClassElement::FRAME() {
-    // Thousands of elements step every display frame: no lookup by name here.
-    if (!frames_ || frames_->empty() || !clipArray) return;
-    if (++CurrentFrame >= static_cast<int>(frames_->size())) CurrentFrame = 0;
-    clipArray->setPicture((*frames_)[CurrentFrame]);
+void ClassElement::run() {
+    if (!phase_ && frames_ && !frames_->empty()) phase_ = ElementPhase::Join(*this, *frames_, CurrentFrame);
 }
 
-void ClassElement::Pause() { frame_.disconnect(); }
+void ClassElement::stop() {
+    if (!phase_) return;
+    auto phase = std::move(phase_); // the last element to leave ends the phase, after leaving
+    phase->Leave(*this);
+}
+
+void ClassElement::Pause() { stop(); }
 
 void ClassElement::Resume() {
-    if (destroyed_ || !DoneLoading || frame_.connected()) return;
-    frame_ = platform::runtime().loop().onFrame([this] { FRAME(); });
+    if (destroyed_ || !DoneLoading) return;
+    run();
 }
 
 void ClassElement::Destroy() {
     destroyed_ = true;
     setVisible(false);
-    frame_.disconnect();
+    stop();
     clipArray.reset();
     GlobalVarContainer::CleanDisplayObject(std::static_pointer_cast<platform::Container>(shared_from_this()));
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,9 +9,12 @@
 #include "platform/display/Bitmap.h"
 #include "platform/raster/Picture.h"
 
+class ElementPhase;
+
 // One glowing brush element: a square animated picture that loops through its brush's 32 frames, one per
 // display frame. All elements of a brush share one frame list, cut from the brush's sheet the first time an
-// element of that brush is placed on the display.
+// element of that brush is placed on the display. A running element advances through the frame counter it
+// shares with the elements in step with it (ElementPhase).
 class ClassElement : public platform::Container {
 public:
     ClassElement(std::string type, double elementWidth, double spriteWidth);
@@ -19,9 +24,16 @@ public:
     void Pause();
     void Resume();
     void Destroy();
-    bool running() const { return frame_.connected(); }
+    bool running() const { return phase_ != nullptr; }
     // Placed, but its brush has no frames (sheet missing or unusable): it will never finish loading.
-    bool LoadFailed() const { return started_ && !DoneLoading; }
+    bool LoadFailed() const { return started_ && !DoneLoading && !waiting_; }
+    // Placed, waiting for its brush's sheet from a worker.
+    bool WaitingForSheet() const { return waiting_; }
+
+    // Starts decoding and cutting the brush's sheet for elements of this size on a worker thread, so that the
+    // loop never waits for it: the brush's elements placed before it is ready wait for it, those placed later
+    // start at once. Nothing happens for a brush that is known already or on its way.
+    static void PrepareSheet(const std::string& type, double elementWidth, double spriteWidth);
 
     // Cuts the 8 x 4 cells of `sheet` (cell side `spriteWidth`) into pictures of `elementWidth` square, with
     // smoothing, in row order.
@@ -43,13 +55,21 @@ private:
     void Placed();
     void LoadAssets();
     void ContinueUsualInit();
-    void FRAME();
+    // Waits for (or takes) the brush's sheet prepared on a worker; false when there is none to wait for.
+    bool waitForPreparedSheet();
+    void SheetReady();
+    // The frame step: joins the phase of the elements in step with it, which advances it once per display frame.
+    void run();
+    void stop();
 
+    friend class ElementPhase;
     const std::vector<platform::PicturePtr>* frames_ = nullptr;
     platform::Connections connections_;
-    platform::ScopedConnection frame_;
+    std::shared_ptr<ElementPhase> phase_;
+    size_t phaseSlot_ = 0;
     bool started_ = false;
     bool destroyed_ = false;
+    bool waiting_ = false;
 };
 
 using ClassElementPtr = std::shared_ptr<ClassElement>;

@@ -23,6 +23,13 @@ int wholePixel(double v) {
     return static_cast<int>(std::floor(v));
 }
 
+// A copy of the unfilled page, filled from the seed: what one fill layer shows.
+platform::PicturePtr filledCopy(const platform::Picture& source, double x, double y, uint32_t color) {
+    auto copy = source.clone();
+    copy->floodFill(wholePixel(x), wholePixel(y), color);
+    return copy;
+}
+
 // Page art follows the stage's quality: at "low" it is drawn without anti-aliasing.
 bool pageAntialias() {
     auto* stage = platform::runtime().stage().get();
@@ -66,13 +73,14 @@ void ColoringPages::ButColorsChange_MouseDown(platform::Clip& palette) {
 
 void ColoringPages::ColoringFloodFill(double x, double y, uint32_t color) {
     if (!InnerColoringSource || !innerColoring_) return;
-    auto copy = InnerColoringSource->clone();
-    copy->floodFill(wholePixel(x), wholePixel(y), color);
-    innerColoring_->addChild(std::make_shared<platform::Bitmap>(copy));
+    innerColoring_->addChild(std::make_shared<platform::Bitmap>(filledCopy(*InnerColoringSource, x, y, color)));
 }
 
 void ColoringPages::backgroundFill() {
-    for (int i = 0; i < 8; ++i) ColoringFloodFill(1, 1, 0xFF000000);
+    // Eight identical layers: the fill is made once and every layer shows that one picture.
+    if (!InnerColoringSource || !innerColoring_) return;
+    const auto filled = filledCopy(*InnerColoringSource, 1, 1, 0xFF000000);
+    for (int i = 0; i < 8; ++i) innerColoring_->addChild(std::make_shared<platform::Bitmap>(filled));
 }
 
 void ColoringPages::FlattenColoring() {
@@ -118,7 +126,8 @@ void ColoringPages::EventLoadColoringPage(CustomEvent& e) {
     InnerColoringSource = platform::Picture::create(drawAreaW(), drawAreaH(), 0x00FFFFFF);
     platform::Renderer::drawInto(*InnerColoringSource, *innerColoring_, platform::Matrix{}, true, pageAntialias());
 
-    auto outline = std::make_shared<platform::Bitmap>(InnerColoringSource->clone());
+    // The unfilled page never changes once made (every fill works on a copy), so the outline shows it as it is.
+    auto outline = std::make_shared<platform::Bitmap>(InnerColoringSource);
     platform::GlowFilter glow;
     glow.color = 0x000000;
     glow.alpha = 1;

@@ -56,8 +56,12 @@ protected:
     }
     std::filesystem::path sheet(const std::string& brush) const { return appDir_ / "assets" / (brush + ".png"); }
     platform::testing::TestRuntime& rt() { return *rt_; }
+    // Display frames as the loop runs them: completions from workers first, then the frame's handlers.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt_->rt().loop().runFrameHandlers();
+        for (int i = 0; i < n; ++i) {
+            rt_->settle();
+            rt_->rt().loop().runFrameHandlers();
+        }
     }
 
     std::filesystem::path appDir_;

@@ -1,9 +1,11 @@
 #include "platform/FrameCycle.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
+#include "platform/FrameStats.h"
 #include "platform/display/Stage.h"
 #include "platform/loop/Loop.h"
 
@@ -28,10 +30,27 @@ bool FrameCycle::step() {
     // running the missed frames back to back.
     nextFrame_ += framePeriod();
     if (nextFrame_ <= now) nextFrame_ = now + framePeriod();
+    const auto t0 = std::chrono::steady_clock::now();
     loop_.runFrameHandlers();
     ++frames_;
-    if (present_ && renderer_.renderStage(stage_, frame_)) present_(*frame_);
+    FrameTimes times;
+    times.step = FrameStats::since(t0);
+    const auto t1 = std::chrono::steady_clock::now();
+    times.rendered = present_ && renderer_.renderStage(stage_, frame_);
+    times.render = FrameStats::since(t1);
+    if (times.rendered) {
+        uploadMs_ = presentMs_ = 0;
+        present_(*frame_);
+        times.upload = uploadMs_;
+        times.present = presentMs_;
+        for (const auto& r : renderer_.damage()) times.drawnPixels += static_cast<int64_t>(r.width()) * r.height();
+    }
+    if (stats_) stats_->frame(times);
     return true;
+}
+
+void FrameCycle::note(const std::string& text) {
+    if (stats_) stats_->note(text);
 }
 
 int64_t FrameCycle::nextWake() {
@@ -41,7 +60,15 @@ int64_t FrameCycle::nextWake() {
 }
 
 const Picture& FrameCycle::picture() {
+    const auto t0 = std::chrono::steady_clock::now();
     renderer_.renderStage(stage_, frame_, true);
+    if (stats_) {
+        FrameTimes times;
+        times.render = FrameStats::since(t0);
+        times.rendered = true;
+        times.drawnPixels = static_cast<int64_t>(frame_->width()) * frame_->height();
+        stats_->frame(times);
+    }
     return *frame_;
 }
 

@@ -3,6 +3,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/display/Renderer.h"
 
@@ -11,6 +13,7 @@ namespace platform {
 class Loop;
 class Stage;
 class Picture;
+class FrameStats;
 
 // The one frame cycle of both backends. A pass runs, in this order: completions posted by workers, due timers,
 // input, and, when a display frame is due, the frame handlers followed by a render if anything changed. How time
@@ -29,6 +32,20 @@ public:
     // Where a rendered frame goes. Without a presenter there is no screen, so frames draw nothing and picture()
     // draws on demand.
     void setPresenter(std::function<void(const Picture&)> present) { present_ = std::move(present); }
+    // The parts of the frame drawn since the last one was presented: all a presenter needs to hand on.
+    const std::vector<PixelRect>& damage() const { return renderer_.damage(); }
+    // The presenter tells how long handing the frame on and showing it took.
+    void reportPresent(double uploadMs, double presentMs) {
+        uploadMs_ = uploadMs;
+        presentMs_ = presentMs;
+    }
+    // Every frame's times go here (none: not measured).
+    void setStats(FrameStats* stats) { stats_ = stats; }
+    // A remark among the measured frames (what draws the window, for one).
+    void note(const std::string& text);
+    // Threads that draw the stage (0: the machine's).
+    void setRenderThreads(int n) { renderer_.setThreads(n); }
+    int renderThreads() const { return renderer_.threads(); }
 
     // One pass of the cycle at the clock's current time; true when a display frame ran.
     bool step();
@@ -48,6 +65,8 @@ private:
     std::function<void(const Picture&)> present_;
     Renderer renderer_;
     std::shared_ptr<Picture> frame_;
+    FrameStats* stats_ = nullptr;
+    double uploadMs_ = 0, presentMs_ = 0;
     int64_t nextFrame_ = 0; // the first frame is due at once
     int64_t frames_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/RuntimeSetup.h"
 
+#include "platform/FrameCycle.h"
 #include "platform/ads/TestAdExtension.h"
 #include "platform/loop/Clock.h"
 #include "platform/net/CurlWebLoader.h"
@@ -24,6 +25,7 @@ std::unique_ptr<Runtime> assembleRuntime(RuntimeSetup setup) {
                                         std::move(web), std::move(ads),
                                         std::move(setup.settings));
     rt->web().setNetworkAvailable(setup.networkAvailable);
+    rt->frames().setRenderThreads(setup.renderThreads);
     return rt;
 }
 

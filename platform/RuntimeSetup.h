@@ -19,6 +19,7 @@ struct RuntimeSetup {
     bool realWeb = false;              // libcurl; else every request fails at once
     bool networkAvailable = false;     // what the web loader starts out seeing
     std::string ads = "test";          // the test ad extension's mode: "test" or "none"
+    int renderThreads = 0;             // threads that draw the stage; 0: the machine's (at most 8)
     DeploymentSettings settings;
 };
 

@@ -28,6 +28,12 @@ Rect Bitmap::localBounds() const {
 
 bool Bitmap::hitsOwnContent(double lx, double ly) const { return localBounds().contains(lx, ly); }
 
+bool Bitmap::drawsAlone() const {
+    if (!filters().empty()) return false;
+    if (picture_) picture_->coverage(); // found here, once, before threads ask for it
+    return true;
+}
+
 void Bitmap::draw(RenderContext& ctx, const Matrix& m, double alpha) {
     if (!picture_) return;
     if (m.isTranslationOnly()) {

@@ -20,6 +20,7 @@ public:
     Rect localBounds() const override;
     bool hitsOwnContent(double lx, double ly) const override;
     void draw(RenderContext& ctx, const Matrix& m, double alpha) override;
+    bool drawsAlone() const override;
 
 private:
     std::shared_ptr<Picture> picture_;

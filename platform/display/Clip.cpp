@@ -18,17 +18,21 @@ namespace {
 void drawArt(RenderContext& ctx, const SvgGraphic& svg, const std::string& id, const Matrix& m, double alpha) {
     const double sx = m.a, sy = m.d;
     if (m.b != 0 || m.c != 0 || sx <= 0 || sy <= 0) {
-        ctx.beginCairo();
-        cairo_save(ctx.cr);
-        cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-        cairo_set_matrix(ctx.cr, &cm);
-        if (alpha < 1) cairo_push_group(ctx.cr);
-        svg.render(ctx.cr, id, ctx.antialias);
-        if (alpha < 1) {
-            cairo_pop_group_to_source(ctx.cr);
-            cairo_paint_with_alpha(ctx.cr, alpha);
-        }
-        cairo_restore(ctx.cr);
+        // Turned or mirrored art is drawn for this frame alone; room is left for glows beyond its outline.
+        Rect box{0, 0, svg.width(), svg.height()};
+        if (!id.empty())
+            for (const auto& p : svg.parts())
+                if (p.id == id) box = p.box;
+        const double pad = 1 + 0.25 * std::max(box.width, box.height);
+        const bool aa = ctx.antialias;
+        ctx.drawVector(m, Rect{box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad}, [&](cairo_t* cr) {
+            if (alpha < 1) cairo_push_group(cr);
+            svg.render(cr, id, aa);
+            if (alpha < 1) {
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, alpha);
+            }
+        });
         return;
     }
     double ox = 0, oy = 0;

@@ -33,6 +33,7 @@ public:
     double naturalHeight() const;
 
     bool hitsOwnContent(double lx, double ly) const override;
+    bool drawsAlone() const override { return false; } // its art is drawn through a cache shared by its looks
 
 protected:
     Rect ownBounds() const override;
@@ -55,6 +56,7 @@ public:
     ClipPart(std::shared_ptr<SvgGraphic> svg, std::string elementId, Rect box);
     std::string className() const override { return "ClipPart"; }
     bool hitsOwnContent(double lx, double ly) const override;
+    bool drawsAlone() const override { return false; }
 
 protected:
     Rect ownBounds() const override;

@@ -1,7 +1,6 @@
 #include "platform/display/DisplayObject.h"
 
 #include <algorithm>
-#include <cairo.h>
 
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
@@ -12,6 +11,11 @@ DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::invalidate() {
+    ++version_;
+    markDirty();
+}
+
+void DisplayObject::markDirty() {
     renderDirty_ = true;
     // Push up, stopping at the first parent already marked.
     auto p = parent_.lock();
@@ -139,8 +143,8 @@ DisplayObjectPtr Container::addChildAt(DisplayObjectPtr child, int index) {
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, child);
     child->parent_ = std::static_pointer_cast<Container>(shared_from_this());
-    child->invalidate();
-    invalidate();
+    child->invalidate(); // drawn anew where it now lies, in its new place among its siblings
+    markDirty();
     if (stage_) child->setStage(stage_);
     return child;
 }
@@ -156,7 +160,7 @@ DisplayObjectPtr Container::removeChildAt(int index) {
     DisplayObjectPtr child = children_[index];
     children_.erase(children_.begin() + index);
     child->parent_.reset();
-    invalidate();
+    markDirty(); // the renderer finds where the child was drawn
     child->setStage(nullptr);
     return child;
 }
@@ -217,21 +221,14 @@ Rect Container::localBounds() const {
 }
 
 void Container::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
-    if (graphics_.empty()) return;
-    ctx.beginCairo();
-    cairo_t* cr = ctx.cr;
-    cairo_save(cr);
-    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-    cairo_set_matrix(cr, &cm);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    for (const auto& f : graphics_.fills()) {
-        const double a = f.alpha * alpha;
-        if (a <= 0) continue;
-        cairo_set_source_rgba(cr, ((f.rgb >> 16) & 255) / 255.0, ((f.rgb >> 8) & 255) / 255.0, (f.rgb & 255) / 255.0, a);
-        cairo_rectangle(cr, f.x, f.y, f.w, f.h);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
+    if (!graphics_.empty()) ctx.fillRects(graphics_.fills(), m, alpha);
+}
+
+bool Container::drawsAlone() const {
+    if (!filters().empty()) return false;
+    for (const auto& c : children_)
+        if (c->visible() && !c->drawsAlone()) return false;
+    return true;
 }
 
 void Container::draw(RenderContext& ctx, const Matrix& m, double alpha) {

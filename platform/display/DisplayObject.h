@@ -78,11 +78,25 @@ public:
 
     // Drawing (by the renderer). `m` maps own coordinates to the target picture.
     virtual void draw(RenderContext& ctx, const Matrix& m, double alpha);
+    // Whether drawing it touches nothing shared (no cached art or text, no filters), so that the renderer may draw
+    // many such objects on several threads at once. Asked on the renderer's own thread before it does.
+    virtual bool drawsAlone() const { return false; }
 
     // Something about this object changed the picture: mark for the next frame.
     void invalidate();
     bool renderDirty() const { return renderDirty_; }
     void clearRenderDirty() { renderDirty_ = false; }
+    // Rises with every change of this object itself (not of its children): what it and everything in it draws
+    // counts as changed.
+    uint64_t version() const { return version_; }
+
+    // What the stage's renderer drew of this object in its last pass, kept here by that renderer.
+    struct Drawn {
+        const void* by = nullptr; // the renderer
+        uint64_t pass = 0, signature = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    mutable Drawn drawn;
 
     // Removes this object from its parent, if any.
     void removeFromParent();
@@ -91,12 +105,15 @@ protected:
     friend class Container;
     friend class Stage;
     virtual void setStage(Stage* s);
+    // Marks for the next frame without a change of its own (something inside it changed).
+    void markDirty();
     std::weak_ptr<Container> parent_;
     Stage* stage_ = nullptr;
 
 private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, alpha_ = 1;
     bool visible_ = true, mouseEnabled_ = true, renderDirty_ = true;
+    uint64_t version_ = 1;
     std::string name_;
     std::vector<GlowFilter> filters_;
 };
@@ -153,6 +170,7 @@ public:
 
     Rect localBounds() const override;
     void draw(RenderContext& ctx, const Matrix& m, double alpha) override;
+    bool drawsAlone() const override;
 
     // Own vector content drawn beneath the children.
     Graphics& graphics() { return graphics_; }

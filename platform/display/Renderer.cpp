@@ -4,92 +4,209 @@
 #include <cmath>
 
 #include "platform/display/Stage.h"
+#include "platform/loop/WorkerPool.h"
 #include "platform/raster/Glow.h"
 #include "platform/raster/PictureSurfaces.h"
 
 namespace platform {
 
+// ---- Recording ----
+
 void RenderContext::compositeAt(const Picture& src, int x, int y, double alpha) {
     if (alpha <= 0) return;
-    const int sx0 = std::max(clipX0 - x, 0), sy0 = std::max(clipY0 - y, 0);
-    const int sx1 = std::min(src.width(), clipX1 - x), sy1 = std::min(src.height(), clipY1 - y);
-    if (sx0 >= sx1 || sy0 >= sy1) return;
-    // Cairo's pending drawing reaches the pixels once, before the first of a run of composites.
-    if (!pixmanWrote) {
-        cairo_surface_flush(PictureSurfaces::cairo(*target));
-        pixmanWrote = true;
-    }
-    pixman_image_t* mask = nullptr;
-    if (alpha < 1) {
-        pixman_color_t c{0, 0, 0, static_cast<uint16_t>(std::lround(alpha * 0xffff))};
-        mask = pixman_image_create_solid_fill(&c);
-    }
-    pixman_image_composite32(PIXMAN_OP_OVER, PictureSurfaces::pixman(src), mask, PictureSurfaces::pixman(*target), sx0, sy0, 0, 0, x + sx0,
-                             y + sy0, sx1 - sx0, sy1 - sy0);
-    if (mask) pixman_image_unref(mask);
+    const PixelRect bounds = target.intersected({x, y, x + src.width(), y + src.height()});
+    if (bounds.empty()) return;
+    const auto coverage = src.coverage();
+    if (coverage == Picture::Coverage::Transparent) return; // an empty layer changes nothing
+    PictureSurfaces::pixman(src); // made here, once, not by bands racing for it
+    DrawOp op;
+    op.kind = DrawOp::Kind::Composite;
+    op.picture = &src;
+    op.x = x;
+    op.y = y;
+    op.alpha = std::min(alpha, 1.0);
+    op.opaque = op.alpha >= 1 && coverage == Picture::Coverage::Opaque;
+    op.bounds = bounds;
+    op.owner = owner;
+    op.signature = mixSignature(mixSignature(mixSignature(pathVersion, reinterpret_cast<uintptr_t>(&src)), src.version()),
+                                mixSignature(mixSignature(static_cast<uint64_t>(x) << 32 ^ static_cast<uint32_t>(y), 1),
+                                             signatureOf(op.alpha)));
+    list->ops.push_back(op);
 }
-
-void RenderContext::beginCairo() {
-    if (pixmanWrote) {
-        cairo_surface_mark_dirty(PictureSurfaces::cairo(*target));
-        pixmanWrote = false;
-    }
-}
-
-void RenderContext::finish() { beginCairo(); }
 
 void RenderContext::paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth) {
     if (alpha <= 0) return;
-    beginCairo();
-    cairo_save(cr);
-    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-    cairo_set_matrix(cr, &cm);
-    cairo_set_source_surface(cr, PictureSurfaces::cairo(src), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), smooth && smoothingAllowed ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, 0, 0, src.width(), src.height());
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
+    // Bilinear filtering reaches at most a pixel beyond the picture's transformed edges.
+    const PixelRect bounds = target.intersected(PixelRect::around(transformedBounds({0, 0, double(src.width()), double(src.height())}, m), 1));
+    if (bounds.empty() || src.coverage() == Picture::Coverage::Transparent) return;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Paint;
+    op.picture = &src;
+    op.m = m;
+    op.alpha = alpha;
+    op.smooth = smooth && smoothingAllowed;
+    op.bounds = bounds;
+    op.owner = owner;
+    op.signature = mixSignature(mixSignature(mixSignature(pathVersion, reinterpret_cast<uintptr_t>(&src)), src.version()),
+                                mixSignature(mixSignature(signatureOf(m), signatureOf(alpha)), op.smooth ? 3 : 2));
+    list->ops.push_back(op);
 }
+
+void RenderContext::fillRects(const std::vector<Graphics::Fill>& fills, const Matrix& m, double alpha) {
+    PixelRect area;
+    uint64_t sig = mixSignature(mixSignature(pathVersion, signatureOf(m)), signatureOf(alpha));
+    for (const auto& f : fills) {
+        if (f.alpha * alpha <= 0) continue;
+        area = area.united(PixelRect::around(transformedBounds({f.x, f.y, f.w, f.h}, m), 1));
+        for (double v : {f.x, f.y, f.w, f.h, f.alpha}) sig = mixSignature(sig, signatureOf(v));
+        sig = mixSignature(sig, f.rgb);
+    }
+    const PixelRect bounds = target.intersected(area);
+    if (bounds.empty()) return;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Fill;
+    op.fills = &fills;
+    op.m = m;
+    op.alpha = alpha;
+    op.bounds = bounds;
+    op.owner = owner;
+    op.signature = sig;
+    list->ops.push_back(op);
+}
+
+void RenderContext::drawVector(const Matrix& m, const Rect& localArea, const std::function<void(cairo_t*)>& draw) {
+    const PixelRect area = target.intersected(PixelRect::around(transformedBounds(localArea, m), 1));
+    if (area.empty()) return;
+    auto art = std::make_shared<Picture>(area.width(), area.height());
+    cairo_t* cr = cairo_create(PictureSurfaces::cairo(*art));
+    const Matrix placed = Matrix::translation(-area.x0, -area.y0) * m;
+    cairo_matrix_t cm{placed.a, placed.b, placed.c, placed.d, placed.tx, placed.ty};
+    cairo_set_matrix(cr, &cm);
+    draw(cr);
+    cairo_destroy(cr);
+    art->changed();
+    list->keep.push_back(art);
+    compositeAt(*art, area.x0, area.y0, 1.0);
+}
+
+// ---- Filters ----
+
+// Filter results kept between passes, by the object they belong to and the signature of what it drew: an outline
+// that did not change is not blurred again.
+class FilterCache {
+public:
+    std::shared_ptr<Picture> find(const DisplayObject& node, uint64_t signature, int& ox, int& oy) {
+        auto it = entries_.find(&node);
+        if (it == entries_.end() || it->second.node.expired() || it->second.signature != signature) return nullptr;
+        it->second.used = true;
+        ox = it->second.ox;
+        oy = it->second.oy;
+        return it->second.result;
+    }
+    void store(const DisplayObject& node, uint64_t signature, std::shared_ptr<Picture> result, int ox, int oy) {
+        ++made;
+        entries_[&node] = Entry{node.weak_from_this(), signature, std::move(result), ox, oy, true};
+    }
+    // Results not used by this pass go: what is no longer drawn keeps no memory.
+    void endPass() {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (!it->second.used) it = entries_.erase(it);
+            else (it++)->second.used = false;
+        }
+    }
+    uint64_t made = 0;
+
+private:
+    struct Entry {
+        std::weak_ptr<const DisplayObject> node;
+        uint64_t signature;
+        std::shared_ptr<Picture> result;
+        int ox, oy;
+        bool used;
+    };
+    std::unordered_map<const DisplayObject*, Entry> entries_;
+};
 
 namespace {
 
+std::vector<int> allOf(const DrawList& list) {
+    std::vector<int> all(list.ops.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    return all;
+}
+
+uint64_t filterSignature(const GlowFilter& f) {
+    uint64_t h = mixSignature(f.color, static_cast<uint64_t>(f.quality));
+    for (double v : {f.alpha, f.blurX, f.blurY, f.strength}) h = mixSignature(h, signatureOf(v));
+    return mixSignature(h, (f.inner ? 2 : 0) | (f.knockout ? 1 : 0));
+}
+
 void drawWithFilters(RenderContext& ctx, DisplayObject& child, const Matrix& m, double alpha) {
-    // Draw the object alone into a picture at whole pixels, apply the filters, composite the result.
+    // The object alone, drawn at whole pixels, filtered, and the result composited.
     const Rect b = child.localBounds();
     if (b.empty()) return;
     const Rect area = transformedBounds(b, m);
-    const double l = area.x, t = area.y, r = area.right(), btm = area.bottom();
-    const int x0 = static_cast<int>(std::floor(l)), y0 = static_cast<int>(std::floor(t));
-    const int w = static_cast<int>(std::ceil(r)) - x0, h = static_cast<int>(std::ceil(btm)) - y0;
+    const int x0 = static_cast<int>(std::floor(area.x)), y0 = static_cast<int>(std::floor(area.y));
+    const int w = static_cast<int>(std::ceil(area.right())) - x0, h = static_cast<int>(std::ceil(area.bottom())) - y0;
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
-    Picture layer(w, h);
-    Renderer::drawInto(layer, child, Matrix::translation(-x0, -y0) * m,
-                       ctx.smoothingAllowed, ctx.antialias);
-    std::shared_ptr<Picture> result;
+
+    DrawList alone;
+    RenderContext sub;
+    sub.smoothingAllowed = ctx.smoothingAllowed;
+    sub.antialias = ctx.antialias;
+    sub.target = {0, 0, w, h};
+    sub.list = &alone;
+    sub.owner = &child;
+    sub.filters = ctx.filters;
+    child.draw(sub, Matrix::translation(-x0, -y0) * m, 1.0);
+    uint64_t signature = mixSignature(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h),
+                                      (ctx.smoothingAllowed ? 2 : 0) | (ctx.antialias ? 1 : 0));
+    for (const auto& op : alone.ops) signature = mixSignature(signature, op.signature);
+    for (const auto& f : child.filters()) signature = mixSignature(signature, filterSignature(f));
+
     int ox = 0, oy = 0;
-    for (const auto& f : child.filters()) {
-        int fx = 0, fy = 0;
-        result = applyGlow(result ? *result : layer, f, fx, fy);
-        ox += fx;
-        oy += fy;
+    std::shared_ptr<Picture> result = ctx.filters ? ctx.filters->find(child, signature, ox, oy) : nullptr;
+    if (!result) {
+        // A picture that fills the layer exactly is filtered as it is (it lives through the pass), not copied.
+        const bool single = alone.ops.size() == 1 && alone.ops[0].kind == DrawOp::Kind::Composite && alone.ops[0].x == 0 &&
+                            alone.ops[0].y == 0 && alone.ops[0].alpha >= 1 && alone.ops[0].picture->width() == w &&
+                            alone.ops[0].picture->height() == h;
+        std::unique_ptr<Picture> drawn;
+        if (!single) {
+            drawn = std::make_unique<Picture>(w, h);
+            drawn->flush();
+            executeBand(alone, allOf(alone), *drawn, {0, 0, w, h}, std::nullopt, true);
+            drawn->changed();
+        }
+        const Picture& layer = single ? *alone.ops[0].picture : *drawn;
+        for (const auto& f : child.filters()) {
+            int fx = 0, fy = 0;
+            result = applyGlow(result ? *result : layer, f, fx, fy);
+            ox += fx;
+            oy += fy;
+        }
+        if (!result) return;
+        if (ctx.filters) ctx.filters->store(child, signature, result, ox, oy);
     }
-    ctx.compositeAt(result ? *result : layer, x0 + ox, y0 + oy, alpha);
+    ctx.list->keep.push_back(result);
+    ctx.compositeAt(*result, x0 + ox, y0 + oy, alpha);
 }
 
-// One child as its parent draws it; `m` and `alpha` are the parent's.
-void drawChild(RenderContext& ctx, DisplayObject& child, const Matrix& m, double alpha) {
+} // namespace
+
+namespace {
+
+void drawChild(RenderContext& ctx, DisplayObject& child, const Matrix& m, double alpha, uint64_t path) {
     if (!child.visible() || child.alpha() <= 0) {
         child.clearRenderDirty();
         return;
     }
     const Matrix cm = m * child.localMatrix();
     const double a = alpha * child.alpha();
-    if (!child.filters().empty()) {
-        drawWithFilters(ctx, child, cm, a);
-    } else {
-        child.draw(ctx, cm, a);
-    }
+    ctx.owner = &child;
+    ctx.pathVersion = mixSignature(path, child.version());
+    if (!child.filters().empty()) drawWithFilters(ctx, child, cm, a);
+    else child.draw(ctx, cm, a);
     child.clearRenderDirty();
 }
 
@@ -98,7 +215,203 @@ void drawChild(RenderContext& ctx, DisplayObject& child, const Matrix& m, double
 void Renderer::drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matrix& m, double alpha) {
     auto* c = dynamic_cast<Container*>(&obj);
     if (!c) return;
-    for (const auto& child : c->children()) drawChild(ctx, *child, m, alpha);
+    const DisplayObject* owner = ctx.owner;
+    const uint64_t path = ctx.pathVersion;
+    const auto& kids = c->children();
+    // Thousands of plain children (the brush elements) are recorded by every thread, each a run of them into a
+    // list of its own; the lists then follow each other in drawing order.
+    if (ctx.pool && ctx.scratch && kids.size() >= kChildrenRecordedTogether &&
+        std::all_of(kids.begin(), kids.end(), [](const DisplayObjectPtr& k) { return !k->visible() || k->drawsAlone(); })) {
+        const int runs = std::min(static_cast<int>(kids.size() / 64), 4 * (ctx.pool->workers() + 1));
+        auto& lists = *ctx.scratch;
+        if (lists.size() < static_cast<size_t>(runs)) lists.resize(static_cast<size_t>(runs));
+        ctx.pool->parallelFor(runs, [&](int k) {
+            RenderContext sub = ctx;
+            sub.list = &lists[static_cast<size_t>(k)];
+            sub.list->clear();
+            sub.pool = nullptr;
+            const size_t from = kids.size() * static_cast<size_t>(k) / static_cast<size_t>(runs);
+            const size_t to = kids.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(runs);
+            for (size_t i = from; i < to; ++i) drawChild(sub, *kids[i], m, alpha, path);
+        });
+        for (int k = 0; k < runs; ++k) {
+            auto& run = lists[static_cast<size_t>(k)];
+            ctx.list->ops.insert(ctx.list->ops.end(), run.ops.begin(), run.ops.end());
+            ctx.list->keep.insert(ctx.list->keep.end(), run.keep.begin(), run.keep.end());
+        }
+    } else {
+        for (const auto& child : kids) drawChild(ctx, *child, m, alpha, path);
+    }
+    ctx.owner = owner;
+    ctx.pathVersion = path;
+}
+
+// ---- Passes ----
+
+Renderer::Renderer() : filters_(std::make_unique<FilterCache>()) {}
+Renderer::~Renderer() = default;
+
+uint64_t Renderer::filtersMade() const { return filters_->made; }
+
+void Renderer::setThreads(int n) {
+    n = n <= 0 ? WorkerPool::machineThreads() : std::min(n, 64);
+    if (n == threads_ && (n == 1 || pool_)) return;
+    threads_ = n;
+    pool_ = n > 1 ? std::make_unique<WorkerPool>(n - 1) : nullptr;
+}
+
+void Renderer::markDamage(const PixelRect& r) {
+    if (r.empty()) return;
+    const int last = static_cast<int>(bandSpans_.size()) - 1;
+    for (int band = std::max(0, r.y0 / kBandRows); band <= std::min(last, (r.y1 - 1) / kBandRows); ++band) {
+        PixelRect& span = bandSpans_[static_cast<size_t>(band)];
+        span = span.united({r.x0, band * kBandRows, r.x1, (band + 1) * kBandRows});
+    }
+}
+
+void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything) {
+    ++pass_;
+    const int bands = (frame.height() + kBandRows - 1) / kBandRows;
+    bandSpans_.assign(static_cast<size_t>(bands), PixelRect{});
+    if (everything) markDamage(frame);
+    // An object's steps follow each other in the list; together they make its signature and its place. What it
+    // drew last time is kept in the object itself.
+    const auto& ops = list.ops;
+    size_t knownSeen = 0;
+    drawnNow_.clear();
+    for (size_t i = 0; i < ops.size();) {
+        const auto* node = static_cast<const DisplayObject*>(ops[i].owner);
+        uint64_t signature = 0;
+        PixelRect bounds;
+        size_t j = i;
+        for (; j < ops.size() && ops[j].owner == node; ++j) {
+            signature = mixSignature(signature, ops[j].signature);
+            bounds = bounds.united(ops[j].bounds);
+        }
+        i = j;
+        auto& d = node->drawn;
+        const PixelRect before{d.x0, d.y0, d.x1, d.y1};
+        const bool ours = d.by == this;
+        if (ours && d.pass == pass_) { // drawn twice in one pass: both places count
+            markDamage(bounds);
+            const PixelRect all = before.united(bounds);
+            d.x0 = all.x0, d.y0 = all.y0, d.x1 = all.x1, d.y1 = all.y1;
+            continue;
+        }
+        const bool known = ours && d.pass == pass_ - 1;
+        if (!known) {
+            markDamage(bounds); // new here
+        } else {
+            ++knownSeen;
+            if (d.signature != signature) {
+                markDamage(before); // where it was
+                markDamage(bounds); // and where it is
+            }
+        }
+        d = DisplayObject::Drawn{this, pass_, signature, bounds.x0, bounds.y0, bounds.x1, bounds.y1};
+        drawnNow_.push_back({node, bounds, known});
+    }
+    // What was drawn last time and is no longer leaves its place to redraw. (An object that merely took the place
+    // in memory of one that is gone is not the one that was drawn.)
+    if (knownSeen < drawnLast_.size()) {
+        std::vector<const void*> stayed;
+        stayed.reserve(knownSeen);
+        for (const auto& d : drawnNow_)
+            if (d.known) stayed.push_back(d.node);
+        std::sort(stayed.begin(), stayed.end());
+        for (const auto& d : drawnLast_)
+            if (!std::binary_search(stayed.begin(), stayed.end(), d.node)) markDamage(d.bounds);
+    }
+    drawnLast_.swap(drawnNow_);
+    for (auto& span : bandSpans_) span = span.intersected(frame);
+}
+
+bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool force) {
+    const int W = stage.stageWidth(), H = stage.stageHeight();
+    const bool fresh = !frame || frame->width() != W || frame->height() != H;
+    damage_.clear();
+    if (!force && !fresh && !stage.renderDirty()) return false;
+    if (fresh) frame = std::make_shared<Picture>(W, H);
+    if (threads_ > 1 && !pool_) setThreads(threads_);
+
+    list_.clear();
+    RenderContext ctx;
+    ctx.target = {0, 0, W, H};
+    ctx.list = &list_;
+    ctx.owner = &stage;
+    ctx.pathVersion = stage.version();
+    ctx.filters = filters_.get();
+    ctx.pool = pool_.get();
+    ctx.scratch = &scratch_;
+    drawChildrenOf(ctx, stage, Matrix{}, 1.0);
+    filters_->endPass();
+    stage.clearRenderDirty();
+
+    // A change of the stage itself (its colour, its size, a window that must be drawn again) redraws everything.
+    const uint32_t color = 0xFF000000 | stage.color();
+    findDamage(list_, ctx.target, force || fresh || stage.version() != lastStageVersion_);
+    lastStageVersion_ = stage.version();
+
+    // The damaged bands, grouped into pieces of work: a few per thread, handed out from one shared counter, so a
+    // thread that finishes early takes the next piece. Fewer, taller pieces cut each picture into fewer composites.
+    int damagedRows = 0;
+    for (const auto& span : bandSpans_) damagedRows += span.empty() ? 0 : span.height();
+    if (damagedRows == 0) return false;
+    const int pieceRows = std::max(kBandRows, (damagedRows + 3 * threads_ - 1) / (3 * threads_));
+    pieces_.clear();
+    for (const auto& span : bandSpans_) {
+        if (span.empty()) continue;
+        if (!pieces_.empty() && pieces_.back().y1 == span.y0 && pieces_.back().height() < pieceRows)
+            pieces_.back() = pieces_.back().united(span);
+        else
+            pieces_.push_back(span);
+    }
+    // Each piece gets the steps that touch it, in drawing order.
+    pieceOps_.resize(pieces_.size());
+    for (auto& ops : pieceOps_) ops.clear();
+    for (size_t i = 0; i < list_.ops.size(); ++i) {
+        const PixelRect& b = list_.ops[i].bounds;
+        // Pieces are in row order: find the first that ends below the step's top.
+        auto it = std::upper_bound(pieces_.begin(), pieces_.end(), b.y0, [](int y, const PixelRect& p) { return y < p.y1; });
+        for (; it != pieces_.end() && it->y0 < b.y1; ++it)
+            if (b.x0 < it->x1 && it->x0 < b.x1) pieceOps_[static_cast<size_t>(it - pieces_.begin())].push_back(static_cast<int>(i));
+    }
+    const uint32_t clear = Picture::premultiply(color);
+    auto drawPiece = [&](int k) {
+        const auto piece = static_cast<size_t>(k);
+        executeBand(list_, pieceOps_[piece], *frame, pieces_[piece], clear);
+    };
+    frame->flush();
+    if (pool_ && pieces_.size() > 1) {
+        pool_->parallelFor(static_cast<int>(pieces_.size()), drawPiece);
+    } else {
+        for (int k = 0; k < static_cast<int>(pieces_.size()); ++k) drawPiece(k);
+    }
+    frame->changed();
+    ++rendered_;
+
+    // What was drawn again, as few rectangles: neighbouring pieces with the same columns join.
+    for (const auto& piece : pieces_) {
+        if (!damage_.empty() && damage_.back().y1 == piece.y0 && damage_.back().x0 == piece.x0 && damage_.back().x1 == piece.x1)
+            damage_.back().y1 = piece.y1;
+        else
+            damage_.push_back(piece);
+    }
+    return true;
+}
+
+void Renderer::drawInto(Picture& target, DisplayObject& obj, const Matrix& m, bool smoothing, bool antialias) {
+    DrawList list;
+    RenderContext ctx;
+    ctx.smoothingAllowed = smoothing;
+    ctx.antialias = antialias;
+    ctx.target = {0, 0, target.width(), target.height()};
+    ctx.list = &list;
+    ctx.owner = &obj;
+    if (obj.visible()) obj.draw(ctx, m, 1.0);
+    target.flush();
+    executeBand(list, allOf(list), target, ctx.target, std::nullopt, true);
+    target.changed();
 }
 
 void Renderer::drawAsOnStage(Picture& target, DisplayObject& obj) {
@@ -109,48 +422,13 @@ void Renderer::drawAsOnStage(Picture& target, DisplayObject& obj) {
         alpha *= p->alpha();
     }
     if (auto p = obj.parent()) m = p->concatenatedMatrix();
+    DrawList list;
     RenderContext ctx;
-    ctx.target = &target;
-    ctx.cr = cairo_create(PictureSurfaces::cairo(target));
-    ctx.clipX1 = target.width();
-    ctx.clipY1 = target.height();
-    drawChild(ctx, obj, m, alpha);
-    ctx.finish();
-    cairo_destroy(ctx.cr);
-    target.changed();
-}
-
-bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool force) {
-    if (!force && !stage.renderDirty() && frame) return false;
-    if (!frame || frame->width() != stage.stageWidth() || frame->height() != stage.stageHeight()) {
-        frame = std::make_shared<Picture>(stage.stageWidth(), stage.stageHeight());
-    }
-    frame->fill(0xFF000000 | stage.color());
-    RenderContext ctx;
-    ctx.target = frame.get();
-    ctx.cr = cairo_create(PictureSurfaces::cairo(*frame));
-    ctx.clipX1 = frame->width();
-    ctx.clipY1 = frame->height();
-    drawChildrenOf(ctx, stage, Matrix{}, 1.0);
-    ctx.finish();
-    cairo_destroy(ctx.cr);
-    frame->changed();
-    stage.clearRenderDirty();
-    ++rendered_;
-    return true;
-}
-
-void Renderer::drawInto(Picture& target, DisplayObject& obj, const Matrix& m, bool smoothing, bool antialias) {
-    RenderContext ctx;
-    ctx.target = &target;
-    ctx.cr = cairo_create(PictureSurfaces::cairo(target));
-    ctx.smoothingAllowed = smoothing;
-    ctx.antialias = antialias;
-    ctx.clipX1 = target.width();
-    ctx.clipY1 = target.height();
-    if (obj.visible()) obj.draw(ctx, m, 1.0);
-    ctx.finish();
-    cairo_destroy(ctx.cr);
+    ctx.target = {0, 0, target.width(), target.height()};
+    ctx.list = &list;
+    drawChild(ctx, obj, m, alpha, 0);
+    target.flush();
+    executeBand(list, allOf(list), target, ctx.target, std::nullopt, true);
     target.changed();
 }
 

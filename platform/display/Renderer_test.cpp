@@ -22,3 +22,153 @@ TEST(ColoringOutline, TheRendererDrawsTheHaloAroundAFilteredBitmap) {
     EXPECT_LT(halo & 0xFF, 0x80u) << "darker than the grey beneath";
     EXPECT_EQ(target.getPixel32(12, 20), 0xFF808080u);
 }
+
+#include <cstring>
+#include <random>
+
+#include "platform/display/Stage.h"
+#include "platform/raster/Glow.h"
+#include "platform/testing/TestRuntime.h"
+
+namespace {
+
+using platform::Bitmap;
+using platform::Renderer;
+
+bool samePixels(const Picture& a, const Picture& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    a.flush();
+    b.flush();
+    return std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride()) * a.height()) == 0;
+}
+
+// A busy stage: translucent sprites at whole and fractional places, scaled and smoothed pictures, filled
+// rectangles, a faded group, a glowing outline, and a picture covering the lower half.
+struct BusyStage {
+    platform::testing::TestRuntime rt{platform::testing::TestRuntime::Options{.width = 300, .height = 400, .storageDir = {}}};
+    std::vector<std::shared_ptr<Picture>> pictures;
+    std::vector<platform::BitmapPtr> sprites;
+    platform::SpritePtr group = std::make_shared<platform::Sprite>();
+    platform::BitmapPtr outline, cover;
+
+    BusyStage() {
+        std::mt19937 rng(5);
+        auto& stage = rt.stage();
+        stage.setColor(0x102030);
+        for (int i = 0; i < 6; ++i) {
+            auto p = Picture::create(23 + i * 7, 19 + i * 5);
+            for (int y = 0; y < p->height(); ++y)
+                for (int x = 0; x < p->width(); ++x)
+                    p->setPixel32(x, y, (static_cast<uint32_t>((x * 37 + y * 11 + i * 50) % 256) << 24) | rng() % 0xFFFFFF);
+            pictures.push_back(p);
+        }
+        auto backdrop = std::make_shared<platform::Sprite>();
+        backdrop->graphics().beginFill(0x446688, 0.7);
+        backdrop->graphics().drawRect(10.5, 20.25, 250, 300);
+        stage.addChild(backdrop);
+        for (int i = 0; i < 120; ++i) {
+            auto b = std::make_shared<Bitmap>(pictures[static_cast<size_t>(i) % pictures.size()], i % 3 == 0);
+            b->setPosition(std::uniform_real_distribution<double>(-20, 290)(rng), std::uniform_real_distribution<double>(-20, 390)(rng));
+            if (i % 7 == 0) b->setScale(1.3);
+            if (i % 5 == 0) b->setAlpha(0.6);
+            (i % 4 == 0 ? static_cast<platform::Container&>(*group) : stage).addChild(b);
+            sprites.push_back(b);
+        }
+        group->setAlpha(0.8);
+        stage.addChild(group);
+        outline = std::make_shared<Bitmap>(pictures[2]);
+        outline->setPosition(120, 60);
+        outline->setFilters({platform::GlowFilter{}});
+        stage.addChild(outline);
+        auto opaque = Picture::create(300, 120, 0xFF336699);
+        cover = std::make_shared<Bitmap>(opaque);
+        cover->setPosition(0, 280);
+        stage.addChild(cover);
+    }
+
+    std::shared_ptr<Picture> fullDraw(int threads) {
+        Renderer r;
+        r.setThreads(threads);
+        std::shared_ptr<Picture> frame;
+        r.renderStage(rt.stage(), frame, true);
+        return frame;
+    }
+};
+
+TEST(BandedRenderer, AnyNumberOfThreadsDrawsTheSamePicture) {
+    BusyStage scene;
+    const auto one = scene.fullDraw(1);
+    for (int threads : {2, 3, 4, 8}) {
+        SCOPED_TRACE(threads);
+        EXPECT_TRUE(samePixels(*one, *scene.fullDraw(threads)));
+    }
+}
+
+TEST(BandedRenderer, OnlyWhatChangedIsDrawnAgainAndTheFrameStaysTheWholePicture) {
+    BusyStage scene;
+    Renderer live;
+    live.setThreads(3);
+    std::shared_ptr<Picture> frame;
+    ASSERT_TRUE(live.renderStage(scene.rt.stage(), frame));
+    auto area = [&] {
+        int64_t px = 0;
+        for (const auto& r : live.damage()) px += static_cast<int64_t>(r.width()) * r.height();
+        return px;
+    };
+    EXPECT_EQ(area(), 300 * 400);
+    EXPECT_FALSE(live.renderStage(scene.rt.stage(), frame)) << "nothing changed";
+
+    auto& s = scene.sprites;
+    auto removed = s[11];
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"picture swapped", [&] { s[3]->setPicture(scene.pictures[5]); }},
+        {"moved", [&] { s[8]->setPosition(s[8]->x() + 40.5, s[8]->y() - 13); }},
+        {"removed", [&] { removed->removeFromParent(); }},
+        {"added on top", [&] { scene.rt.stage().addChildAt(removed, 2); }},
+        {"raised", [&] { scene.rt.stage().addChild(s[20]); }},
+        {"hidden", [&] { s[30]->setVisible(false); }},
+        {"faded", [&] { s[31]->setAlpha(0.3); }},
+        {"group moved", [&] { scene.group->setX(7); }},
+        {"outline's picture drawn on", [&] {
+             scene.pictures[2]->fillRect(2, 2, 5, 5, 0xFFFF0000);
+             scene.outline->invalidate();
+         }},
+        {"outline moved", [&] { scene.outline->setPosition(150, 90); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        ASSERT_TRUE(live.renderStage(scene.rt.stage(), frame));
+        EXPECT_TRUE(samePixels(*frame, *scene.fullDraw(1)));
+        // The other renderer's pass leaves the live one nothing to compare with: it draws everything once more.
+        live.renderStage(scene.rt.stage(), frame, true);
+    }
+    // A small change draws a small part again.
+    s[40]->setPicture(scene.pictures[0]);
+    ASSERT_TRUE(live.renderStage(scene.rt.stage(), frame));
+    EXPECT_GT(area(), 0);
+    EXPECT_LT(area(), 300 * 400 / 4);
+    EXPECT_TRUE(samePixels(*frame, *scene.fullDraw(1)));
+}
+
+TEST(BandedRenderer, AFilterIsAppliedAgainOnlyWhenWhatItFiltersChanges) {
+    BusyStage scene;
+    Renderer r;
+    std::shared_ptr<Picture> frame;
+    r.renderStage(scene.rt.stage(), frame);
+    EXPECT_EQ(r.filtersMade(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        scene.sprites[i]->setX(scene.sprites[i]->x() + 1);
+        r.renderStage(scene.rt.stage(), frame);
+    }
+    scene.outline->setPosition(140, 70); // whole pixels: the same result, elsewhere
+    r.renderStage(scene.rt.stage(), frame, true);
+    EXPECT_EQ(r.filtersMade(), 1u);
+    scene.pictures[2]->fillRect(0, 0, 3, 3, 0xFFFFFFFF);
+    scene.outline->setAlpha(0.9);
+    r.renderStage(scene.rt.stage(), frame);
+    EXPECT_EQ(r.filtersMade(), 2u);
+    EXPECT_TRUE(samePixels(*frame, *scene.fullDraw(1)));
+}
+
+} // namespace

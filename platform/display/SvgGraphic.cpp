@@ -117,6 +117,20 @@ Rect measuredInk(RsvgHandle* h, const std::string& id, double width, double heig
     return Rect{left, top, right - left, bottom - top};
 }
 
+// The drawing of a look's crisp form: N.crisp.svg beside N.svg, without its texts and named elements.
+std::string crispBase(const std::filesystem::path& file) {
+    auto companion = file;
+    companion.replace_extension(".crisp.svg");
+    pugi::xml_document doc;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(companion, ec) || !doc.load_file(companion.c_str()) || !doc.child("svg")) return "";
+    std::vector<pugi::xml_node> named, texts;
+    collect(doc.child("svg"), named, texts);
+    for (auto& n : texts) n.parent().remove_child(n);
+    for (auto& n : named) n.parent().remove_child(n);
+    return toString(doc);
+}
+
 } // namespace
 
 std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) {
@@ -165,6 +179,7 @@ std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) 
     for (auto& n : named) ids.push_back(n.attribute("id").value());
     for (auto& n : named) n.parent().remove_child(n);
     g->baseXml_ = toString(doc);
+    g->crispBaseXml_ = crispBase(file);
 
     for (const auto& id : ids) {
         Part p;
@@ -189,7 +204,7 @@ RsvgHandle* SvgGraphic::handleFor(const std::string& id, bool antialias) const {
     const std::string key = std::string(id.empty() ? "base" : "parts") + (antialias ? "+aa" : "-aa");
     auto it = handles_.find(key);
     if (it != handles_.end()) return it->second;
-    std::string xml = id.empty() ? baseXml_ : partsXml_;
+    std::string xml = id.empty() ? (!antialias && !crispBaseXml_.empty() ? crispBaseXml_ : baseXml_) : partsXml_;
     if (!antialias) {
         // Crisp edges: librsvg then draws shapes without anti-aliasing.
         pugi::xml_document doc;
@@ -258,8 +273,17 @@ std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, 
     return pic;
 }
 
-std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& className) {
+namespace {
+std::map<std::string, std::vector<std::shared_ptr<SvgGraphic>>>& loadedClasses() {
     static std::map<std::string, std::vector<std::shared_ptr<SvgGraphic>>> loaded;
+    return loaded;
+}
+} // namespace
+
+void forgetLoadedGraphics() { loadedClasses().clear(); }
+
+std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& className) {
+    auto& loaded = loadedClasses();
     auto it = loaded.find(className);
     if (it != loaded.end()) return it->second;
     std::vector<std::shared_ptr<SvgGraphic>> looks;

@@ -17,6 +17,8 @@ class Picture;
 
 // One look of an editor graphic, read from an SVG file. pugixml reads the structure (named elements, text fields);
 // librsvg draws. The look's own art is drawn without its named elements; each named element is drawn on its own.
+// A look N.svg may come with N.crisp.svg, the same drawing made for crisp edges (without effects that cost much and
+// change nothing there, such as masks): the look's own art is then drawn from it whenever anti-aliasing is off.
 class SvgGraphic {
 public:
     struct Part {
@@ -52,6 +54,7 @@ private:
     std::vector<Part> parts_;
     std::vector<Text> texts_;
     std::string baseXml_, partsXml_;                     // without named parts and texts / without texts
+    std::string crispBaseXml_;                           // the crisp form's, when the look has one
     mutable std::map<std::string, RsvgHandle*> handles_; // key: which + aa
     struct CacheEntry {
         double sx, sy;
@@ -64,5 +67,7 @@ private:
 
 // Looks of an editor graphic class, loaded once per process.
 std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& className);
+// Later loads read the files again, with nothing drawn yet (for measuring a first load).
+void forgetLoadedGraphics();
 
 } // namespace platform

@@ -74,7 +74,11 @@ Connection Loop::onFrame(std::function<void()> fn) {
 
 void Loop::runFrameHandlers() {
     Event e("frame");
+    ++frameNumber_;
+    const bool outer = !inFrame_;
+    inFrame_ = true;
     frames_.dispatchEvent(e);
+    if (outer) inFrame_ = false;
 }
 
 } // namespace platform

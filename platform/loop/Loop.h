@@ -60,6 +60,10 @@ public:
     // Display frames: handlers run once per frame, in subscription order.
     Connection onFrame(std::function<void()> fn);
     void runFrameHandlers();
+    // Display frames begun so far, and whether their handlers are running now: a handler that starts during a
+    // frame is first called at the next one.
+    uint64_t frameNumber() const { return frameNumber_; }
+    bool inFrame() const { return inFrame_; }
 
 private:
     Clock& clock_;
@@ -71,6 +75,8 @@ private:
     uint64_t workGeneration_ = 0;    // changes with every begin and end of work (under mutex_)
     uint64_t stalledGeneration_ = ~0ULL;
     EventDispatcher frames_;
+    uint64_t frameNumber_ = 0;
+    bool inFrame_ = false;
 };
 
 } // namespace platform

@@ -12,6 +12,8 @@ Picture::Picture(int width, int height, uint32_t argb) : width_(std::max(1, widt
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
     stride_ = cairo_image_surface_get_stride(surface_);
     data_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_));
+    // Made now, not when first drawn: threads that draw at once never race to make it.
+    pixman_ = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width_, height_, data_, stride_);
     fill(argb);
 }
 
@@ -20,10 +22,7 @@ Picture::~Picture() {
     cairo_surface_destroy(surface_);
 }
 
-pixman_image_t* PictureSurfaces::pixman(const Picture& p) {
-    if (!p.pixman_) p.pixman_ = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, p.width_, p.height_, p.data_, p.stride_);
-    return p.pixman_;
-}
+pixman_image_t* PictureSurfaces::pixman(const Picture& p) { return p.pixman_; }
 
 void Picture::flush() const { cairo_surface_flush(surface_); }
 
@@ -35,6 +34,24 @@ std::shared_ptr<Picture> Picture::clone() const {
     auto p = std::make_shared<Picture>(width_, height_);
     p->copyFrom(*this);
     return p;
+}
+
+Picture::Coverage Picture::coverage() const {
+    if (coverageVersion_.load(std::memory_order_acquire) == version_) return coverage_.load(std::memory_order_relaxed);
+    flush();
+    const int rowWords = stride_ / 4;
+    bool anyVisible = false, anyClear = false;
+    for (int y = 0; y < height_ && !(anyVisible && anyClear); ++y) {
+        const uint32_t* row = data_ + static_cast<size_t>(y) * rowWords;
+        for (int x = 0; x < width_; ++x) {
+            anyVisible |= row[x] != 0; // every bit: drawing a zero word over anything leaves it as it is
+            anyClear |= (row[x] >> 24) != 255;
+        }
+    }
+    const Coverage found = !anyVisible ? Coverage::Transparent : !anyClear ? Coverage::Opaque : Coverage::Mixed;
+    coverage_.store(found, std::memory_order_relaxed);
+    coverageVersion_.store(version_, std::memory_order_release);
+    return found;
 }
 
 void Picture::changed() {

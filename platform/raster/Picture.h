@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -55,6 +56,12 @@ public:
     // A copy of the part (x, y, w, h), clipped to the picture.
     std::shared_ptr<Picture> crop(int x, int y, int w, int h) const;
 
+    // Whether every pixel is fully transparent, every pixel fully opaque, or neither; found once per version.
+    // Drawing a transparent picture changes nothing, and an opaque one hides whatever lies beneath it.
+    enum class Coverage : uint8_t { Mixed, Transparent, Opaque };
+    Coverage coverage() const;
+    bool coverageKnown() const { return coverageVersion_.load(std::memory_order_acquire) == version_; }
+
     static uint32_t premultiply(uint32_t argb);
     static uint32_t unpremultiply(uint32_t premul);
 
@@ -63,8 +70,11 @@ private:
     int width_, height_, stride_;
     uint32_t* data_;
     _cairo_surface* surface_;
-    mutable pixman_image* pixman_ = nullptr;
+    pixman_image* pixman_ = nullptr;
     uint64_t version_ = 1;
+    // The coverage found and the version it was found for (0: never); threads that draw may ask at once.
+    mutable std::atomic<uint64_t> coverageVersion_{0};
+    mutable std::atomic<Coverage> coverage_{Coverage::Mixed};
 };
 
 using PicturePtr = std::shared_ptr<Picture>;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/FrameCycle.h"
@@ -69,6 +70,8 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
     // The stage is drawn at the device's full resolution and scaled once, to the drawable's own pixels.
+    if (SDL_RendererInfo info; ren && SDL_GetRendererInfo(ren, &info) == 0)
+        rt.frames().note(std::string("window drawn by SDL's ") + info.name + " renderer");
     SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
 
     AdOverlay adViews(rt, ren);
@@ -129,10 +132,19 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         }
     });
     cycle.setPresenter([&](const Picture& frame) {
+        const auto t0 = std::chrono::steady_clock::now();
         frame.flush();
-        SDL_UpdateTexture(tex, nullptr, frame.data(), frame.stride());
+        // The texture keeps the rest: only what was drawn again goes up.
+        for (const auto& r : cycle.damage()) {
+            const SDL_Rect area{r.x0, r.y0, r.width(), r.height()};
+            SDL_UpdateTexture(tex, &area, frame.data() + static_cast<size_t>(r.y0) * (frame.stride() / 4) + r.x0,
+                              frame.stride());
+        }
         uploaded = true;
+        const auto t1 = std::chrono::steady_clock::now();
         present();
+        cycle.reportPresent(std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count());
     });
     while (running) {
         cycle.step();

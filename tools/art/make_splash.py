@@ -4,10 +4,18 @@ dots like the ones a finger leaves on the canvas, and the waiting animation `Ani
 dots), which the app shows only while it waits for the network.
 
 The letters are drawn as round-capped strokes rather than text, so the splash needs no font.
+
+The splash is the first thing on screen, so the look the app reads is cheap to draw: the sky, title,
+sparkles and trail (dozens of blurred shapes) are rendered here once with rsvg-convert and embedded as
+one picture; only the waiting dots stay vector art, a named part the app draws on its own.
 """
 
+import base64
 import math
+import os
 import random
+import subprocess
+import tempfile
 
 from svgart import blur_filter, fmt, glow_filter, star_path, svg_doc, write_look
 
@@ -82,8 +90,9 @@ def sky(seed=11, count=120):
     for _ in range(count):
         x, y = rng.uniform(0, WIDTH), rng.uniform(0, HEIGHT)
         r = rng.choice([1.5, 2, 2.5, 3])
+        # fill-opacity, not opacity: the same look without a layer of its own per star
         out.append(f'<circle cx="{fmt(x)}" cy="{fmt(y)}" r="{fmt(r)}" fill="#ffffff" '
-                   f'opacity="{fmt(rng.uniform(0.15, 0.5))}"/>')
+                   f'fill-opacity="{fmt(rng.uniform(0.15, 0.5))}"/>')
     return "<g>" + "".join(out) + "</g>\n"
 
 
@@ -98,31 +107,56 @@ def sparkles():
 
 def waiting_dots(y):
     colours = ["#ff5fc8", "#ffe04d", "#4dffd2"]
-    out = []
+    halos, cores = [], []
     for k, c in enumerate(colours):
         x = WIDTH / 2 + (k - 1) * 90
-        out.append(f'<circle cx="{fmt(x)}" cy="{y}" r="38" fill="{c}" opacity="0.5" filter="url(#haze)"/>'
-                   f'<circle cx="{fmt(x)}" cy="{y}" r="22" fill="{lighter(c, 0.3)}"/>')
-    return f'<g id="Animation">{"".join(out)}</g>\n'
+        halos.append(f'<circle cx="{fmt(x)}" cy="{y}" r="38" fill="{c}"/>')
+        cores.append(f'<circle cx="{fmt(x)}" cy="{y}" r="22" fill="{lighter(c, 0.3)}"/>')
+    # one blur for the three halos: the part is drawn the moment the app starts waiting
+    return (f'<g id="Animation"><g opacity="0.5" filter="url(#haze)">{"".join(halos)}</g>'
+            f'{"".join(cores)}</g>\n')
 
 
-def splash():
-    defs = (
+def defs():
+    return (
         '<radialGradient id="night" cx="0.5" cy="0.42" r="0.7">'
         '<stop offset="0" stop-color="#1a1450"/><stop offset="0.5" stop-color="#0a0826"/>'
         '<stop offset="1" stop-color="#000000"/></radialGradient>\n'
         + glow_filter("neon", 9, strength=2)
         + blur_filter("haze", 18)
     )
+
+
+def backdrop():
+    """Everything but the waiting dots, as vector art."""
     body = (
         f'<rect width="{WIDTH}" height="{HEIGHT}" fill="url(#night)"/>\n'
         + sky()
         + sparkles()
         + title(centre_y=780, width=900)
         + trail(1000)
+    )
+    return svg_doc(WIDTH, HEIGHT, defs(), body)
+
+
+def rendered(svg):
+    """PNG bytes of the SVG at its own size."""
+    with tempfile.TemporaryDirectory() as tmp:
+        src, png = os.path.join(tmp, "splash.svg"), os.path.join(tmp, "splash.png")
+        with open(src, "w", encoding="utf-8") as f:
+            f.write(svg)
+        subprocess.run(["rsvg-convert", "--format", "png", "-o", png, src], check=True)
+        with open(png, "rb") as f:
+            return f.read()
+
+
+def splash():
+    picture = base64.b64encode(rendered(backdrop())).decode("ascii")
+    body = (
+        f'<image width="{WIDTH}" height="{HEIGHT}" href="data:image/png;base64,{picture}"/>\n'
         + waiting_dots(1300)
     )
-    return svg_doc(WIDTH, HEIGHT, defs, body)
+    return svg_doc(WIDTH, HEIGHT, blur_filter("haze", 18), body)
 
 
 def main():

@@ -9,9 +9,11 @@ line, labels the transparent areas (4-connected, as the app's fill spreads) and 
 Optional: --pictures DIR writes a picture of the areas per look; look numbers limit the run.
 It also fails a page whose background is split (an area touching the page edge that is not the
 background around pixel (1, 1)). Each page is checked at the design size and at a small draw area,
-where lines are thinner. Exit status 1 when any page fails."""
+where lines are thinner; there its crisp form (N.crisp.svg) must draw the same pixels as the page
+itself without anti-aliasing. Exit status 1 when any page fails."""
 import json
 import os
+import re
 import subprocess
 import sys
 import struct
@@ -119,6 +121,25 @@ def check(look, svg, probes, width, height, tmp, pictures=None):
                 background=sizes[1] / (w * h), probes=len(probes), problems=problems)
 
 
+def crisp_differs(look, width, height, tmp):
+    """Whether the crisp form draws other pixels than the page without anti-aliasing."""
+    crisp = os.path.join(PAGES, "%d.crisp.svg" % look)
+    if not os.path.exists(crisp):
+        return False
+    with open(os.path.join(PAGES, "%d.svg" % look)) as f:
+        plain = f.read().replace("<svg ", '<svg shape-rendering="crispEdges" ', 1)
+    src = os.path.join(tmp, "%d_plain.svg" % look)
+    with open(src, "w") as f:
+        f.write(plain)
+    pictures = []
+    for name, svg in (("plain", src), ("crisp", crisp)):
+        png = os.path.join(tmp, "%d_%d_%s.png" % (look, width, name))
+        subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), svg, "-o", png], check=True)
+        with open(png, "rb") as f:
+            pictures.append(f.read())
+    return pictures[0] != pictures[1]
+
+
 def main():
     # optional: a folder for pictures of the areas, and the looks to check
     args = sys.argv[1:]
@@ -128,7 +149,7 @@ def main():
         os.makedirs(pictures, exist_ok=True)
     with open(os.path.join(HERE, "probes.json")) as f:
         probes = json.load(f)
-    looks = sorted(int(n[:-4]) for n in os.listdir(PAGES) if n.endswith(".svg"))
+    looks = sorted(int(n[:-4]) for n in os.listdir(PAGES) if re.fullmatch(r"\d+\.svg", n))
     if args:
         looks = [int(a) for a in args]
     failed = False
@@ -139,6 +160,8 @@ def main():
             entry = probes.get(str(look), {"name": "?", "points": []})
             for (width, height) in SIZES:
                 r = check(look, os.path.join(PAGES, "%d.svg" % look), entry["points"], width, height, tmp, pictures)
+                if crisp_differs(look, width, height, tmp):
+                    r["problems"].append("the crisp form draws other pixels")
                 failed |= bool(r["problems"])
                 print("%-4d %-10s %5d %7d %4d %4d %6d %4.0f%% %6d  %s" % (
                     look, entry["name"], width, r["regions"], r["big"], r["tiny"], r["specks"], r["inner"] * 100,

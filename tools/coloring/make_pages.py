@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the coloring page looks (assets/graphics/ClassColoringBook/N.svg) and the probe points the
-checker uses. Look 1 is the blank page, labelled BLANK for the chooser's thumbnail."""
+"""Writes the coloring page looks (assets/graphics/ClassColoringBook/N.svg, with the crisp form of each
+drawing in N.crisp.svg) and the probe points the checker uses. Look 1 is the blank page, labelled BLANK
+for the chooser's thumbnail."""
 import json
 import os
 
@@ -27,6 +28,8 @@ def main():
         page = draw()
         with open(os.path.join(OUT, "%d.svg" % look), "w") as f:
             f.write(page.svg())
+        with open(os.path.join(OUT, "%d.crisp.svg" % look), "w") as f:
+            f.write(page.svg(crisp=True))
         probes[str(look)] = {"name": page.name, "points": page.probes}
     with open(os.path.join(HERE, "probes.json"), "w") as f:
         json.dump(probes, f, indent=1)

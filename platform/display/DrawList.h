@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/display/DisplayObject.h"
+
+namespace platform {
+
+class Picture;
+
+// A rectangle of whole pixels: columns [x0, x1), rows [y0, y1).
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    int width() const { return x1 - x0; }
+    int height() const { return y1 - y0; }
+    PixelRect intersected(const PixelRect& o) const;
+    // The smallest rectangle holding both (an empty one adds nothing).
+    PixelRect united(const PixelRect& o) const;
+    bool contains(const PixelRect& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+    bool operator==(const PixelRect&) const = default;
+    // The whole pixels that the rectangle `r` touches, with `margin` pixels more on every side.
+    static PixelRect around(const Rect& r, int margin);
+};
+
+// One step of a drawing pass, recorded while the tree is walked and carried out later.
+struct DrawOp {
+    enum class Kind : uint8_t { Composite, Paint, Fill };
+    Kind kind = Kind::Composite;
+    bool opaque = false; // Composite: every pixel of its rectangle becomes an opaque pixel of the picture
+    bool smooth = false; // Paint: bilinear filtering
+    int x = 0, y = 0;    // Composite: where the picture's top-left pixel goes
+    double alpha = 1;
+    const Picture* picture = nullptr;                     // Composite, Paint
+    const std::vector<Graphics::Fill>* fills = nullptr; // Fill
+    Matrix m;                                           // Paint, Fill
+    PixelRect bounds;                                   // every pixel the step may change
+    const void* owner = nullptr;                        // the display object that drew it
+    uint64_t signature = 0;                             // changes whenever what the step draws changes
+};
+
+// The steps of one pass, with the pictures made for it that must live until they are carried out.
+struct DrawList {
+    std::vector<DrawOp> ops;
+    std::vector<std::shared_ptr<const Picture>> keep;
+    void clear() {
+        ops.clear();
+        keep.clear();
+    }
+};
+
+// Mixes a value into a signature.
+inline uint64_t mixSignature(uint64_t h, uint64_t v) {
+    uint64_t z = h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+uint64_t signatureOf(double v);
+uint64_t signatureOf(const Matrix& m);
+
+// Carries out the steps `which` of `list` (in that order) into `target`, inside `clip` only. The clip's rows are
+// drawn as one band of their own, so bands with different rows can be drawn on different threads at once, and
+// every pixel comes out as a pass over the whole target would draw it. `whole`: the pass is one band over the whole
+// target (a picture drawn into a picture), and transformed pictures are painted by cairo, as they always were.
+// `clear`: the premultiplied value the clip is filled with first (none: drawn over what is there).
+void executeBand(const DrawList& list, const std::vector<int>& which, Picture& target, PixelRect clip,
+                 std::optional<uint32_t> clear, bool whole = false);
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+class Loop;
+
+// A fixed set of threads that live as long as the pool: work is handed to them, never threads made per task.
+// Tasks touch no app state; what they find goes back to the loop as a posted completion.
+class WorkerPool {
+public:
+    // `workers` threads besides the callers (0: every task runs on the thread that asks).
+    explicit WorkerPool(int workers);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    int workers() const { return static_cast<int>(threads_.size()); }
+    // Runs `task` on a worker (on the calling thread when there is none).
+    void submit(std::function<void()> task);
+    // Runs fn(0) .. fn(n - 1) on the workers and the calling thread, each index once, handed out in order from one
+    // shared counter; returns when all have run.
+    void parallelFor(int n, const std::function<void(int)>& fn);
+
+    // The threads this machine offers the app: its cores, at most 8.
+    static int machineThreads();
+    // The pool of background jobs (decoding and the like), made on first use.
+    static WorkerPool& background();
+
+private:
+    void work();
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// Runs `work` on the background pool; the completion it returns runs on the loop thread. The loop counts it as
+// work in flight until the completion is posted.
+void runInBackground(Loop& loop, std::function<std::function<void()>()> work);
+
+} // namespace platform

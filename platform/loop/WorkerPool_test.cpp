@@ -1,0 +1,80 @@
+#include "platform/loop/WorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/loop/Clock.h"
+#include "platform/loop/Loop.h"
+
+namespace {
+
+using platform::WorkerPool;
+
+TEST(WorkerPool, ParallelForRunsEveryIndexOnceWithAnyNumberOfWorkers) {
+    for (int workers : {0, 1, 4}) {
+        SCOPED_TRACE(workers);
+        WorkerPool pool(workers);
+        for (int n : {0, 1, 3, 1000}) {
+            std::vector<std::atomic<int>> hits(static_cast<size_t>(n));
+            pool.parallelFor(n, [&](int i) { hits[static_cast<size_t>(i)].fetch_add(1); });
+            for (int i = 0; i < n; ++i) ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << "n=" << n << " i=" << i;
+        }
+    }
+}
+
+TEST(WorkerPool, ParallelForSharesTheWorkAmongThreads) {
+    WorkerPool pool(3);
+    std::mutex m;
+    std::set<std::thread::id> seen;
+    std::atomic<int> waiting{0};
+    // Four indices that each wait until all four run at once: only four threads can finish this.
+    pool.parallelFor(4, [&](int) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            seen.insert(std::this_thread::get_id());
+        }
+        waiting.fetch_add(1);
+        while (waiting.load() < 4) std::this_thread::yield();
+    });
+    EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(WorkerPool, QueuedTasksRunBeforeThePoolEnds) {
+    std::atomic<int> ran{0};
+    {
+        WorkerPool pool(2);
+        for (int i = 0; i < 50; ++i) pool.submit([&] { ran.fetch_add(1); });
+    }
+    EXPECT_EQ(ran.load(), 50);
+    WorkerPool none(0);
+    none.submit([&] { ran.fetch_add(1); }); // no workers: at once, on this thread
+    EXPECT_EQ(ran.load(), 51);
+}
+
+TEST(WorkerPool, BackgroundWorkReportsOnTheLoopThread) {
+    platform::VirtualClock clock;
+    platform::Loop loop(clock);
+    const auto loopThread = std::this_thread::get_id();
+    std::thread::id workedOn, reportedOn;
+    int result = 0;
+    platform::runInBackground(loop, [&]() -> std::function<void()> {
+        workedOn = std::this_thread::get_id();
+        const int found = 6 * 7;
+        return [&, found] {
+            reportedOn = std::this_thread::get_id();
+            result = found;
+        };
+    });
+    EXPECT_EQ(result, 0); // nothing touches the loop's side until it runs the completion
+    loop.settle(std::chrono::milliseconds(5000));
+    EXPECT_EQ(result, 42);
+    EXPECT_NE(workedOn, loopThread);
+    EXPECT_EQ(reportedOn, loopThread);
+    EXPECT_EQ(loop.inFlight(), 0);
+}
+
+} // namespace
