@@ -90,6 +90,14 @@ public:
     // counts as changed.
     uint64_t version() const { return version_; }
 
+    // What the stage's renderer drew of this object in its last pass, kept here by that renderer.
+    struct Drawn {
+        const void* by = nullptr; // the renderer
+        uint64_t pass = 0, signature = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    mutable Drawn drawn;
+
     // Removes this object from its parent, if any.
     void removeFromParent();
 

@@ -274,44 +274,55 @@ void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything
     const int bands = (frame.height() + kBandRows - 1) / kBandRows;
     bandSpans_.assign(static_cast<size_t>(bands), PixelRect{});
     if (everything) markDamage(frame);
-    // An object's steps follow each other in the list; together they make its signature and its place.
+    // An object's steps follow each other in the list; together they make its signature and its place. What it
+    // drew last time is kept in the object itself.
     const auto& ops = list.ops;
-    const size_t known = owners_.size();
     size_t knownSeen = 0;
-    owners_.reserve(ops.size());
+    drawnNow_.clear();
     for (size_t i = 0; i < ops.size();) {
-        const void* owner = ops[i].owner;
+        const auto* node = static_cast<const DisplayObject*>(ops[i].owner);
         uint64_t signature = 0;
         PixelRect bounds;
         size_t j = i;
-        for (; j < ops.size() && ops[j].owner == owner; ++j) {
+        for (; j < ops.size() && ops[j].owner == node; ++j) {
             signature = mixSignature(signature, ops[j].signature);
             bounds = bounds.united(ops[j].bounds);
         }
-        auto [it, fresh] = owners_.try_emplace(owner);
-        Owner& o = it->second;
-        if (fresh || o.seen == pass_) {
-            markDamage(bounds);
-            if (!fresh) markDamage(o.bounds);
-        } else if (o.signature != signature) {
-            markDamage(o.bounds); // where it was
-            markDamage(bounds);   // and where it is
-        }
-        if (!fresh && o.seen != pass_) ++knownSeen;
-        o.signature = signature;
-        o.bounds = o.seen == pass_ ? o.bounds.united(bounds) : bounds;
-        o.seen = pass_;
         i = j;
-    }
-    // What was drawn last time and is no longer leaves its place to redraw.
-    for (auto it = owners_.begin(); knownSeen < known && it != owners_.end();) {
-        if (it->second.seen != pass_) {
-            markDamage(it->second.bounds);
-            it = owners_.erase(it);
-        } else {
-            ++it;
+        auto& d = node->drawn;
+        const PixelRect before{d.x0, d.y0, d.x1, d.y1};
+        const bool ours = d.by == this;
+        if (ours && d.pass == pass_) { // drawn twice in one pass: both places count
+            markDamage(bounds);
+            const PixelRect all = before.united(bounds);
+            d.x0 = all.x0, d.y0 = all.y0, d.x1 = all.x1, d.y1 = all.y1;
+            continue;
         }
+        const bool known = ours && d.pass == pass_ - 1;
+        if (!known) {
+            markDamage(bounds); // new here
+        } else {
+            ++knownSeen;
+            if (d.signature != signature) {
+                markDamage(before); // where it was
+                markDamage(bounds); // and where it is
+            }
+        }
+        d = DisplayObject::Drawn{this, pass_, signature, bounds.x0, bounds.y0, bounds.x1, bounds.y1};
+        drawnNow_.push_back({node, bounds, known});
     }
+    // What was drawn last time and is no longer leaves its place to redraw. (An object that merely took the place
+    // in memory of one that is gone is not the one that was drawn.)
+    if (knownSeen < drawnLast_.size()) {
+        std::vector<const void*> stayed;
+        stayed.reserve(knownSeen);
+        for (const auto& d : drawnNow_)
+            if (d.known) stayed.push_back(d.node);
+        std::sort(stayed.begin(), stayed.end());
+        for (const auto& d : drawnLast_)
+            if (!std::binary_search(stayed.begin(), stayed.end(), d.node)) markDamage(d.bounds);
+    }
+    drawnLast_.swap(drawnNow_);
     for (auto& span : bandSpans_) span = span.intersected(frame);
 }
 

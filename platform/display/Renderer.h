@@ -49,7 +49,8 @@ struct RenderContext {
 // band carries out every step that touches it, in order, clipped to the band, so the picture is the same for any
 // number of threads. Between frames only what changed is drawn again: each object's steps carry a signature, and
 // the places of objects whose signatures changed, appeared or vanished are the frame's damage; the rest of the
-// frame stays as it was.
+// frame stays as it was. What a pass drew of an object is kept in the object (DisplayObject::drawn): a stage has
+// one renderer, and when another draws it as well, the next pass of the first draws everything.
 class Renderer {
 public:
     Renderer();
@@ -82,10 +83,10 @@ public:
     static constexpr size_t kChildrenRecordedTogether = 512;
 
 private:
-    struct Owner {
-        uint64_t signature = 0;
+    struct Drawn {
+        const void* node;
         PixelRect bounds;
-        uint64_t seen = 0;
+        bool known; // drawn by the pass before, too
     };
     void findDamage(const DrawList& list, PixelRect frame, bool everything);
     void markDamage(const PixelRect& r);
@@ -93,7 +94,7 @@ private:
     int threads_ = 1;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<FilterCache> filters_;
-    std::unordered_map<const void*, Owner> owners_;
+    std::vector<Drawn> drawnLast_, drawnNow_; // the objects drawn by the last pass and by this one
     std::vector<PixelRect> bandSpans_; // per band: the columns to draw again (empty: none)
     std::vector<PixelRect> damage_;
     DrawList list_;
