@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "drawing/ClassElement.h"
@@ -64,6 +66,11 @@ struct HeavyScene {
         canvas.ResumeEffects();
         std::vector<std::shared_ptr<ClassElement>> out;
         for (const auto& [cell, placed] : canvas.LocationMatrix) out.insert(out.end(), placed.begin(), placed.end());
+        // In drawing order, as the floor composites them.
+        if (out.empty() || !out.front()->parent()) return out;
+        std::unordered_map<const platform::DisplayObject*, size_t> order;
+        for (const auto& child : out.front()->parent()->children()) order.emplace(child.get(), order.size());
+        std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return order[a.get()] < order[b.get()]; });
         return out;
     }
 
