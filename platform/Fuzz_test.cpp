@@ -1,15 +1,18 @@
-// Runs every fuzz target of the runtime briefly (see platform/testing/FuzzDriver.h). The headers of media files
-// get their target here once the media loader reads them.
+// Runs every fuzz target of the runtime briefly (see platform/testing/FuzzDriver.h).
 #include <cstdint>
+#include <filesystem>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/testing/FuzzDriver.h"
+#include "platform/testing/MediaFixtures.h"
 
 extern "C" {
 int ScriptLine_fuzz_entry(const uint8_t*, size_t);
 int Json_fuzz_entry(const uint8_t*, size_t);
 int HtmlText_fuzz_entry(const uint8_t*, size_t);
+int MediaFile_fuzz_entry(const uint8_t*, size_t);
 }
 
 using platform::testing::runFuzzTarget;
@@ -26,4 +29,23 @@ TEST(Fuzz, HtmlText) {
                   {"<b>Bold</b> and <i>it</i>", "<font color=\"#FF8800\" size=\"+2\">x</font><br/><p>p</p>",
                    "<script>x</script>&amp;&lt;&#x1F600;", "<font size=\"99999999999999999999\">big</font>"},
                   10000);
+}
+
+// Seeds of every accepted kind, made here: three pictures and three short videos.
+TEST(Fuzz, MediaFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("glimmer-media-seeds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> seeds;
+    for (const char* format : {"png", "jpg", "gif"}) {
+        const auto f = dir / (std::string("seed.") + format);
+        ASSERT_TRUE(platform::testing::writeTestImage(f, format, 24, 16, 0x3366CC)) << format;
+        seeds.push_back(platform::testing::readFuzzSeed(f));
+    }
+    for (const char* format : {"mp4", "avi", "flv"}) {
+        const auto f = dir / (std::string("seed.") + format);
+        ASSERT_TRUE(platform::testing::writeTestVideo(f, format, 32, 24, 3, 10)) << format;
+        seeds.push_back(platform::testing::readFuzzSeed(f));
+    }
+    std::filesystem::remove_all(dir);
+    runFuzzTarget(MediaFile_fuzz_entry, seeds, 4000);
 }
