@@ -4,7 +4,7 @@
 // start runs to the end and leaves what an uninterrupted run leaves, with no temporary file behind.
 //
 // Each scenario names a command, the storage folder it starts from and the files that legitimately change from
-// start to start. New writers (the downloader against the local promotion server, say) join as new scenarios.
+// start to start. New writers join as new scenarios.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/storage/Storage.h"
+#include "tests/support/PromoServerProcess.h"
 
 extern char** environ;
 
@@ -272,6 +273,29 @@ std::vector<Scenario> scenarios() {
                    {"PromotionNew"},
                    {"times.txt", "rating.txt"},
                    10});
+
+    // The downloaders against the local promotion server, on a tree the seed copy made: version files, campaign
+    // lists and every campaign's files fetched and written, retired campaigns deleted.
+    out.push_back({"downloads",
+                   [](const fs::path& st) {
+                       ASSERT_EQ(runToEnd({"glimmer-tool", "seed", "--storage", st.string()}), 0);
+                       write(st / "lang.txt", "en,Droid Sans Fallback,true");
+                       write(st / "country.txt", "us|en,es");
+                       write(st / "times.txt", "1");
+                   },
+                   [](const fs::path& st, const fs::path& work) {
+                       // One server for every round; it only serves files.
+                       static glimmer_test::PromoServerProcess server;
+                       write(work / "server.ini", "MainDomain = " + server.base() + "\nSecondInternetCheck = " + server.base() +
+                                                      "\nServerPath = " + server.serverPath() + "\n");
+                       write(work / "script.txt", "wait 700000\n");
+                       return std::vector<std::string>{"glimmer", "--headless", "--network", "on", "--config",
+                                                       (work / "server.ini").string(), "--storage", st.string(), "--script",
+                                                       (work / "script.txt").string()};
+                   },
+                   {},
+                   {"times.txt", "rating.txt"},
+                   12});
     return out;
 }
 
