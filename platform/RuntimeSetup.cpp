@@ -1,5 +1,7 @@
 #include "platform/RuntimeSetup.h"
 
+#include <string>
+
 #include "platform/FrameCycle.h"
 #include "platform/ads/TestAdExtension.h"
 #include "platform/loop/Clock.h"
@@ -16,8 +18,15 @@ std::unique_ptr<Runtime> assembleRuntime(RuntimeSetup setup) {
     std::unique_ptr<SoundManager> sound = std::move(setup.sound);
     if (!sound) sound = std::make_unique<RecordingSoundManager>();
     std::unique_ptr<WebLoader> web;
-    if (setup.realWeb) web = std::make_unique<CurlWebLoader>();
-    else web = std::make_unique<OfflineWebLoader>();
+    if (setup.realWeb) {
+        auto curl = std::make_unique<CurlWebLoader>();
+        // On the virtual clock real requests carry the app's own time, which a test server logs beside its own.
+        if (setup.virtualTime)
+            curl->setStampHeader([c = clock.get()] { return "X-Glimmer-Virtual-Ms: " + std::to_string(c->uptime()); });
+        web = std::move(curl);
+    } else {
+        web = std::make_unique<OfflineWebLoader>();
+    }
     auto ads = std::make_unique<TestAdExtension>(setup.ads, setup.settings.testAds);
     const std::filesystem::path appDir = setup.appDir.empty() ? findAppDir() : setup.appDir;
     auto rt = std::make_unique<Runtime>(std::move(clock), std::make_unique<Storage>(setup.storageDir, appDir),

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -132,10 +133,24 @@ TEST_F(ExampleScripts, PromotionServerDownloadsTheSampleAndARerunAsksOnlyForVers
     ASSERT_EQ(first.status, 0) << first.err;
     // "Self" in order: the two version files, the list, then each campaign whole (title, screens list, pictures).
     std::vector<std::string> self;
+    std::map<std::string, int64_t> at; // the app's virtual time of each request, as the server logged it
+    int64_t connectivity = -1;
     for (const auto& e : server.newEntries()) {
+        if (e.path == "/" && connectivity < 0) connectivity = e.virtualMs;
         if (e.path.find("/Self/") == std::string::npos && e.path.find("/version0017") == std::string::npos) continue;
         const auto num = e.query.find("post_campaignNum=");
         self.push_back(e.path.substr(e.path.find("Google/") + 7) + (num == std::string::npos ? "" : "#" + e.query.substr(num + 17)));
+        EXPECT_GE(e.virtualMs, 0) << self.back() << " was logged without the app's time";
+        at.emplace(self.back(), e.virtualMs);
+    }
+    // The spacing: both version files together about 3.2 s after the screen's set-up (when the connectivity check
+    // goes out), then one campaign per batch with the batch pause of 300 s between them.
+    ASSERT_GE(connectivity, 0);
+    EXPECT_EQ(at["version0017.txt"], at["Self/MainCampaignsVer.txt"]);
+    EXPECT_NEAR(static_cast<double>(at["Self/MainCampaignsVer.txt"] - connectivity), 3200, 300);
+    for (const auto& [earlier, later] : {std::pair{"Self/title.php#0105", "Self/title.php#0106"}, std::pair{"Self/title.php#0106", "Self/title.php#0107"}}) {
+        EXPECT_GE(at[later] - at[earlier], 300000) << later;
+        EXPECT_LT(at[later] - at[earlier], 301000) << later;
     }
     ASSERT_GE(self.size(), 3u);
     std::sort(self.begin(), self.begin() + 2);

@@ -20,7 +20,12 @@ struct CurlWebLoader::Request {
     curl_off_t bodyCap = 0;
     std::string body;
     bool overCap = false;
+    std::string stamp;              // a header line of its own, or empty
+    curl_slist* headers = nullptr;  // made from `stamp`, owned here
     CURL* easy = nullptr;
+    ~Request() {
+        if (headers) curl_slist_free_all(headers);
+    }
 };
 
 namespace {
@@ -87,6 +92,8 @@ CURL* makeEasy(CurlWebLoader::Request& r) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Glimmer");
+    if (!r.stamp.empty() && (r.headers = curl_slist_append(nullptr, r.stamp.c_str())))
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.headers);
     return e;
 }
 
@@ -132,6 +139,7 @@ void CurlWebLoader::get(const std::string& url, Done done) {
     r->connectTimeoutMs = clampToLong(s.connectTimeoutMs);
     r->totalTimeoutMs = clampToLong(s.totalTimeoutMs);
     r->bodyCap = std::max<int64_t>(0, s.bodyCapBytes);
+    if (stamp_) r->stamp = stamp_();
     loop.beginWork();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -181,11 +189,9 @@ void CurlWebLoader::run() {
             const CURLcode result = msg->data.result;
             auto it = active.find(easy);
             curl_multi_remove_handle(multi, easy);
-            if (it != active.end()) {
-                report(*it->second, outcome(*it->second, result));
-                active.erase(it);
-            }
-            curl_easy_cleanup(easy);
+            if (it != active.end()) report(*it->second, outcome(*it->second, result));
+            curl_easy_cleanup(easy); // before its request, which owns what the handle points to
+            if (it != active.end()) active.erase(it);
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }

@@ -1,8 +1,10 @@
 #pragma once
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/net/WebLoader.h"
@@ -31,6 +33,9 @@ public:
     // While off, every new request fails at once (reported on the loop, never inside get()).
     void setNetworkAvailable(bool on) override { network_.store(on); }
     bool networkAvailable() const override { return network_.load(); }
+    // A header line ("Name: value") made for each request as get() is called, on the loop thread; none when unset.
+    // Headless runs stamp their requests with the virtual time, so that a test server's log shows the app's spacing.
+    void setStampHeader(std::function<std::string()> stamp) { stamp_ = std::move(stamp); }
 
     // Transfers slower than this many bytes per second for this many seconds are given up.
     static constexpr long kLowSpeedBytesPerSecond = 64;
@@ -43,6 +48,7 @@ private:
     void run();
 
     std::atomic<bool> network_;
+    std::function<std::string()> stamp_; // loop thread only
     std::mutex mutex_;
     std::deque<std::unique_ptr<Request>> queue_; // guarded by mutex_
     bool stop_ = false;                          // guarded by mutex_

@@ -24,6 +24,9 @@ public:
         // One request per connection: a kept-alive connection would hold one of the server's few threads.
         server_.set_keep_alive_max_count(1);
         server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        server_.Get("/stamp", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.has_header("X-Stamp") ? req.get_header_value("X-Stamp") : "none", "text/plain");
+        });
         server_.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
         server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
@@ -122,6 +125,15 @@ TEST_F(CurlWebLoaderTest, SuccessGivesTheBody) {
         ASSERT_TRUE(r.content.has_value()) << c.path;
         EXPECT_EQ(*r.content, c.body) << c.path;
     }
+}
+
+// The stamp is made when the request is asked for, once per request; without one nothing extra is sent.
+TEST_F(CurlWebLoaderTest, EachRequestCarriesTheStampOfItsAsking) {
+    EXPECT_EQ(fetch(server.url("/stamp")).content, "none");
+    int asked = 0;
+    static_cast<platform::CurlWebLoader&>(rt.rt().web()).setStampHeader([&asked] { return "X-Stamp: " + std::to_string(++asked); });
+    EXPECT_EQ(fetch(server.url("/stamp")).content, "1");
+    EXPECT_EQ(fetch(server.url("/stamp")).content, "2");
 }
 
 TEST_F(CurlWebLoaderTest, EveryFailureReportsAbsentContent) {

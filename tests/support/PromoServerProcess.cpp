@@ -91,6 +91,7 @@ std::vector<PromoServerProcess::Entry> PromoServerProcess::newEntries() {
         e.fault = member(line, "fault");
         e.status = std::atoi(member(line, "status").c_str());
         e.bytes = std::atoll(member(line, "bytes").c_str());
+        if (const auto v = member(line, "virtual_ms"); !v.empty() && v != "null") e.virtualMs = std::atoll(v.c_str());
         out.push_back(std::move(e));
     }
     return out;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
@@ -25,7 +26,8 @@ public:
         std::string path, query, fault;
         int status = 0;
         long long bytes = 0;
-        int64_t at = -1; // virtual time the test saw it at, when stamped
+        int64_t at = -1;        // virtual time the test saw it at, when stamped
+        int64_t virtualMs = -1; // the app's own time it sent with the request (headless runs), else -1
     };
     // Entries logged since the last call.
     std::vector<Entry> newEntries();

@@ -1,5 +1,7 @@
 #include "PromoServer.h"
 
+#include <algorithm>
+
 #include <httplib.h>
 
 #include <fstream>
@@ -40,6 +42,13 @@ std::string contentType(const fs::path& p) {
     for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const auto it = types.find(ext);
     return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+// The app's own clock as its headless runs send it (a whole number of ms since its start); null otherwise.
+std::string virtualMs(const httplib::Request& req) {
+    const std::string v = req.get_header_value("X-Glimmer-Virtual-Ms");
+    const bool whole = !v.empty() && v.size() <= 15 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return whole ? v : "null";
 }
 
 // Invalid UTF-8 (a path of garbage) becomes U+FFFD, so every log line stays JSON.
@@ -254,6 +263,7 @@ void PromoServer::logRequest(const httplib::Request& req, int status, size_t byt
                       .num("status", status)
                       .num("bytes", static_cast<double>(bytes))
                       .str("fault", fault)
+                      .raw("virtual_ms", virtualMs(req))
                       .text()
                << std::endl;
 }
