@@ -20,6 +20,19 @@ constexpr int ERROR_NOT_READY = 1;
 constexpr int SERVICE_MISSING = 1, SERVICE_UPDATE_REQUIRED = 2, SERVICE_DISABLED = 3, SERVICE_INVALID = 9;
 
 int64_t uptimeNow() { return runtime().clock().uptime(); }
+
+// A view's request is answered after the network's latency, filled or not as the fill rate decides; a negative
+// latency leaves the answer to a script. A new request replaces the one still waiting.
+template <class View>
+void answerLater(TestAdExtension& ext, View& view, bool banner, TimerHandle& answer) {
+    answer.cancel();
+    if (ext.settings.latencyMs < 0) return;
+    std::weak_ptr<View> self = view.weak_from_this();
+    const bool fill = ext.decideFill(banner);
+    answer = runtime().loop().delay(ext.settings.latencyMs, [self, fill] {
+        if (auto v = self.lock()) v->answer(fill);
+    });
+}
 } // namespace
 
 TestAdExtension::TestAdExtension(std::string mode, TestAdSettings s)
@@ -379,13 +392,7 @@ void TestBannerView::load(const AdRequest& request) {
     ext_.record("banner", request.childDirected, adUnit_);
     childDirected_ = request.childDirected;
     waiting_ = true;
-    answer_.cancel(); // a new request replaces the one still waiting
-    if (ext_.settings.latencyMs < 0) return;
-    std::weak_ptr<TestBannerView> self = weak_from_this();
-    const bool fill = ext_.decideFill(true);
-    answer_ = runtime().loop().delay(ext_.settings.latencyMs, [self, fill] {
-        if (auto v = self.lock()) v->answer(fill);
-    });
+    answerLater(ext_, *this, true, answer_);
 }
 
 void TestBannerView::answer(bool loaded) {
@@ -431,13 +438,7 @@ void TestInterstitial::notify(const char* type, int code) {
 void TestInterstitial::load(const AdRequest& request) {
     ext_.record("interstitial", request.childDirected, adUnit_);
     waiting_ = true;
-    answer_.cancel();
-    if (ext_.settings.latencyMs < 0) return;
-    std::weak_ptr<TestInterstitial> self = weak_from_this();
-    const bool fill = ext_.decideFill(false);
-    answer_ = runtime().loop().delay(ext_.settings.latencyMs, [self, fill] {
-        if (auto v = self.lock()) v->answer(fill);
-    });
+    answerLater(ext_, *this, false, answer_);
 }
 
 void TestInterstitial::answer(bool loaded) {
