@@ -6,10 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "drawing/ClassElement.h"
@@ -64,13 +62,15 @@ struct HeavyScene {
                     canvas.Release();
                 }
         canvas.ResumeEffects();
+        // The elements in drawing order, as the floor composites them: the children of the layer the matrix's
+        // elements lie on.
         std::vector<std::shared_ptr<ClassElement>> out;
-        for (const auto& [cell, placed] : canvas.LocationMatrix) out.insert(out.end(), placed.begin(), placed.end());
-        // In drawing order, as the floor composites them.
-        if (out.empty() || !out.front()->parent()) return out;
-        std::unordered_map<const platform::DisplayObject*, size_t> order;
-        for (const auto& child : out.front()->parent()->children()) order.emplace(child.get(), order.size());
-        std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return order[a.get()] < order[b.get()]; });
+        std::shared_ptr<platform::Container> layer;
+        for (const auto& [cell, placed] : canvas.LocationMatrix)
+            if (!placed.empty() && (layer = placed.front()->parent())) break;
+        if (!layer) return out;
+        for (const auto& child : layer->children())
+            if (auto e = std::dynamic_pointer_cast<ClassElement>(child)) out.push_back(e);
         return out;
     }
 
