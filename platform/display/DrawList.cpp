@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/raster/PictureSurfaces.h"
+#include "platform/raster/SpriteOver.h"
 
 namespace platform {
 
@@ -59,6 +60,13 @@ public:
                                                         target_.stride());
         return pixman_;
     }
+    // The band's pixels for writing directly (its first row is y0()).
+    uint32_t* pixels() {
+        if (cr_ && cairoDrew_) cairo_surface_flush(surface_);
+        cairoDrew_ = false;
+        return rows();
+    }
+    int strideWords() const { return target_.stride() / 4; }
     // The band's cairo context, in the target's coordinates.
     cairo_t* cairo() {
         if (!cr_) {
@@ -88,14 +96,15 @@ void composite(Band& band, const DrawOp& op, const PixelRect& clip) {
     const Picture& src = *op.picture;
     const PixelRect r = clip.intersected({op.x, op.y, op.x + src.width(), op.y + src.height()});
     if (r.empty()) return;
-    pixman_image_t* mask = nullptr;
-    if (op.alpha < 1) {
-        pixman_color_t c{0, 0, 0, static_cast<uint16_t>(std::lround(op.alpha * 0xffff))};
-        mask = pixman_image_create_solid_fill(&c);
+    if (op.alpha >= 1) {
+        sprite_over::composite(band.pixels(), band.strideWords(), band.y0(), src, op.x, op.y, r.x0, r.y0, r.x1, r.y1);
+        return;
     }
+    pixman_color_t c{0, 0, 0, static_cast<uint16_t>(std::lround(op.alpha * 0xffff))};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&c);
     pixman_image_composite32(PIXMAN_OP_OVER, PictureSurfaces::pixman(src), mask, band.pixman(), r.x0 - op.x, r.y0 - op.y, 0,
                              0, r.x0, r.y0 - band.y0(), r.width(), r.height());
-    if (mask) pixman_image_unref(mask);
+    pixman_image_unref(mask);
 }
 
 void setMatrix(cairo_t* cr, const Matrix& m) {

@@ -38,6 +38,8 @@ std::shared_ptr<Picture> Picture::clone() const {
 
 Picture::Coverage Picture::coverage() const {
     if (coverageVersion_.load(std::memory_order_acquire) == version_) return coverage_.load(std::memory_order_relaxed);
+    std::lock_guard lock(statsLock_);
+    if (coverageVersion_.load(std::memory_order_relaxed) == version_) return coverage_.load(std::memory_order_relaxed);
     flush();
     const int rowWords = stride_ / 4;
     bool anyVisible = false, anyClear = false;
@@ -52,6 +54,24 @@ Picture::Coverage Picture::coverage() const {
     coverage_.store(found, std::memory_order_relaxed);
     coverageVersion_.store(version_, std::memory_order_release);
     return found;
+}
+
+const std::vector<Picture::RowSpan>& Picture::rowSpans() const {
+    if (spansVersion_.load(std::memory_order_acquire) == version_) return spans_;
+    std::lock_guard lock(statsLock_);
+    if (spansVersion_.load(std::memory_order_relaxed) == version_) return spans_;
+    flush();
+    spans_.resize(static_cast<size_t>(height_));
+    const int rowWords = stride_ / 4;
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* row = data_ + static_cast<size_t>(y) * rowWords;
+        int a = 0, b = width_;
+        while (a < b && row[a] == 0) ++a;
+        while (b > a && row[b - 1] == 0) --b;
+        spans_[static_cast<size_t>(y)] = {a, b};
+    }
+    spansVersion_.store(version_, std::memory_order_release);
+    return spans_;
 }
 
 void Picture::changed() {

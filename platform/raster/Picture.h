@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +63,14 @@ public:
     Coverage coverage() const;
     bool coverageKnown() const { return coverageVersion_.load(std::memory_order_acquire) == version_; }
 
+    // Per row, the columns [x0, x1) outside which every pixel is fully transparent (x0 == x1: the whole row is);
+    // found once per version, safe to ask from threads that draw at once. Round sprites hold about half their
+    // pixels outside these runs, and compositing skips them.
+    struct RowSpan {
+        int32_t x0, x1;
+    };
+    const std::vector<RowSpan>& rowSpans() const;
+
     static uint32_t premultiply(uint32_t argb);
     static uint32_t unpremultiply(uint32_t premul);
 
@@ -72,9 +81,12 @@ private:
     _cairo_surface* surface_;
     pixman_image* pixman_ = nullptr;
     uint64_t version_ = 1;
-    // The coverage found and the version it was found for (0: never); threads that draw may ask at once.
+    // The coverage found and the version it was found for (0: never); threads that record may ask at once.
     mutable std::atomic<uint64_t> coverageVersion_{0};
     mutable std::atomic<Coverage> coverage_{Coverage::Mixed};
+    mutable std::mutex statsLock_; // one thread finds the coverage or the runs, the others wait for it
+    mutable std::atomic<uint64_t> spansVersion_{0};
+    mutable std::vector<RowSpan> spans_;
 };
 
 using PicturePtr = std::shared_ptr<Picture>;

@@ -1,0 +1,110 @@
+#include "platform/raster/SpriteOver.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define GLIMMER_SPRITE_OVER_AVX2 1
+#endif
+
+namespace platform::sprite_over {
+
+namespace {
+
+// pixman's rounding of a * b / 255 for bytes.
+inline uint32_t mulUn8(uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline uint32_t overPixel(uint32_t s, uint32_t d) {
+    const uint32_t ia = 255 - (s >> 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t v = ((s >> shift) & 255) + mulUn8((d >> shift) & 255, ia);
+        out |= std::min<uint32_t>(v, 255) << shift;
+    }
+    return out;
+}
+
+#ifdef GLIMMER_SPRITE_OVER_AVX2
+// Eight pixels a step: the inverse alpha spread over each pixel's bytes, multiplied in 16 bits with pixman's
+// rounding ((t + 0x80) * 0x101 >> 16), packed, added with saturation. Steps whose source is all clear are skipped
+// and all-opaque ones store the source, which is what the arithmetic gives for them anyway.
+__attribute__((target("avx2"))) void rowAvx2(uint32_t* d, const uint32_t* s, int n) {
+    const __m256i alphaBytes = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7,
+                                                7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const __m256i ones = _mm256_set1_epi8(-1), zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i c80 = _mm256_set1_epi16(0x80), c101 = _mm256_set1_epi16(0x101);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(sv, sv)) continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+        if (_mm256_testc_si256(sv, alphaMask)) { // every alpha byte 0xff
+            _mm256_storeu_si256(dp, sv);
+            continue;
+        }
+        const __m256i ia = _mm256_xor_si256(_mm256_shuffle_epi8(sv, alphaBytes), ones);
+        const __m256i dv = _mm256_loadu_si256(dp);
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(ia, zero));
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(ia, zero));
+        lo = _mm256_mulhi_epu16(_mm256_adds_epu16(lo, c80), c101);
+        hi = _mm256_mulhi_epu16(_mm256_adds_epu16(hi, c80), c101);
+        _mm256_storeu_si256(dp, _mm256_adds_epu8(sv, _mm256_packus_epi16(lo, hi)));
+    }
+    for (; i < n; ++i)
+        if (s[i]) d[i] = overPixel(s[i], d[i]);
+}
+
+bool hasAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
+} // namespace
+
+void rowPortable(uint32_t* d, const uint32_t* s, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t sp = s[i];
+        if (sp == 0) continue;
+        d[i] = (sp >> 24) == 255 ? sp : overPixel(sp, d[i]);
+    }
+}
+
+bool vectorized() {
+#ifdef GLIMMER_SPRITE_OVER_AVX2
+    return hasAvx2();
+#else
+    return false;
+#endif
+}
+
+void row(uint32_t* d, const uint32_t* s, int n) {
+#ifdef GLIMMER_SPRITE_OVER_AVX2
+    if (hasAvx2()) return rowAvx2(d, s, n);
+#endif
+    rowPortable(d, s, n);
+}
+
+void composite(uint32_t* rows, int strideWords, int firstRow, const Picture& src, int x, int y, int x0, int y0, int x1,
+               int y1) {
+    const auto& spans = src.rowSpans();
+    const int srcWords = src.stride() / 4;
+    y0 = std::max(y0, y);
+    y1 = std::min(y1, y + src.height());
+    x0 = std::max(x0, x);
+    x1 = std::min(x1, x + src.width());
+    for (int ty = y0; ty < y1; ++ty) {
+        const int sy = ty - y;
+        const auto& span = spans[static_cast<size_t>(sy)];
+        const int a = std::max(span.x0 + x, x0), b = std::min(span.x1 + x, x1);
+        if (a >= b) continue;
+        row(rows + static_cast<ptrdiff_t>(ty - firstRow) * strideWords + a, src.data() + static_cast<ptrdiff_t>(sy) * srcWords + (a - x),
+            b - a);
+    }
+}
+
+} // namespace platform::sprite_over

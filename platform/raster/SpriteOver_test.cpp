@@ -1,0 +1,127 @@
+// The renderer's own OVER for sprites must give pixman's pixels exactly: the two draw neighbouring pixels of one
+// frame (composites with partial alpha, everything else) and every screenshot depends on it.
+#include <gtest/gtest.h>
+#include <pixman.h>
+
+#include <cstring>
+#include <random>
+
+#include "platform/raster/Picture.h"
+#include "platform/raster/PictureSurfaces.h"
+#include "platform/raster/SpriteOver.h"
+
+using platform::Picture;
+
+namespace {
+
+// A premultiplied value, or (when `anyBits`) any 32 bits at all, as a damaged picture may hold; zeros and opaque
+// pixels come often, as in real sprites.
+uint32_t pixel(std::mt19937& rng, bool anyBits) {
+    const uint32_t kind = rng() % 8;
+    if (kind == 0) return 0;
+    if (anyBits) return rng();
+    const uint32_t a = kind == 1 ? 255 : rng() % 256;
+    auto channel = [&] { return a ? rng() % (a + 1) : 0; };
+    return a << 24 | channel() << 16 | channel() << 8 | channel();
+}
+
+void fillRandom(Picture& p, std::mt19937& rng, bool anyBits) {
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) p.data()[y * p.stride() / 4 + x] = pixel(rng, anyBits);
+    p.changed();
+}
+
+// A round sprite: transparent outside a disc, as the brushes are.
+void fillDisc(Picture& p, std::mt19937& rng) {
+    const double r = p.width() / 2.0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const double dx = x + 0.5 - r, dy = y + 0.5 - r;
+            p.data()[y * p.stride() / 4 + x] = dx * dx + dy * dy < r * r * 0.8 ? pixel(rng, false) | 0x01000000 : 0;
+        }
+    p.changed();
+}
+
+void pixmanOver(Picture& dst, const Picture& src, int x, int y, int x0, int y0, int x1, int y1) {
+    const int a = std::max(x0, x), b = std::max(y0, y);
+    const int c = std::min(x1, x + src.width()), d = std::min(y1, y + src.height());
+    if (a >= c || b >= d) return;
+    pixman_image_composite32(PIXMAN_OP_OVER, platform::PictureSurfaces::pixman(src), nullptr,
+                             platform::PictureSurfaces::pixman(dst), a - x, b - y, 0, 0, a, b, c - a, d - b);
+}
+
+bool samePixels(const Picture& a, const Picture& b) {
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.data() + y * a.stride() / 4, b.data() + y * b.stride() / 4, a.width() * 4u) != 0) return false;
+    return true;
+}
+
+} // namespace
+
+TEST(SpriteOver, RowsGivePixmansPixelsForEveryLengthAndAnyBits) {
+    std::mt19937 rng(7);
+    for (bool anyBits : {false, true})
+        for (int n = 0; n <= 40; ++n) {
+            Picture src(n + 1, 1), pix(n + 1, 1), vec(n + 1, 1), plain(n + 1, 1);
+            fillRandom(src, rng, anyBits);
+            fillRandom(pix, rng, anyBits);
+            vec.copyFrom(pix);
+            plain.copyFrom(pix);
+            pixmanOver(pix, src, 0, 0, 0, 0, n, 1);
+            platform::sprite_over::row(vec.data(), src.data(), n);
+            platform::sprite_over::rowPortable(plain.data(), src.data(), n);
+            EXPECT_TRUE(samePixels(vec, pix)) << "vector, n=" << n << " anyBits=" << anyBits;
+            EXPECT_TRUE(samePixels(plain, pix)) << "portable, n=" << n << " anyBits=" << anyBits;
+        }
+}
+
+TEST(SpriteOver, SpritesPlacedAnywhereAndClippedGivePixmansPixels) {
+    std::mt19937 rng(11);
+    Picture sprite(37, 37);
+    fillDisc(sprite, rng);
+    struct Case {
+        int x, y;           // the sprite's top-left in the target
+        int x0, y0, x1, y1; // the clip
+        int firstRow;       // the first row of the band the rows pointer starts at
+    };
+    const Case cases[] = {
+        {10, 10, 0, 0, 80, 60, 0},    // whole, inside
+        {-20, -15, 0, 0, 80, 60, 0},  // over the top-left corner
+        {60, 40, 0, 0, 80, 60, 0},    // over the bottom-right corner
+        {5, 5, 0, 20, 80, 32, 20},    // a band through the middle
+        {5, 5, 12, 0, 30, 60, 0},     // a column through the middle
+        {5, 5, 50, 0, 80, 60, 0},     // a clip beside it: nothing
+        {-40, 0, 0, 0, 80, 60, 0},    // wholly outside
+    };
+    for (const auto& c : cases) {
+        Picture pix(80, 60), ours(80, 60);
+        fillRandom(pix, rng, false);
+        ours.copyFrom(pix);
+        pixmanOver(pix, sprite, c.x, c.y, c.x0, c.y0, c.x1, c.y1);
+        platform::sprite_over::composite(ours.data() + c.firstRow * ours.stride() / 4, ours.stride() / 4, c.firstRow, sprite,
+                                         c.x, c.y, c.x0, c.y0, c.x1, c.y1);
+        EXPECT_TRUE(samePixels(ours, pix)) << c.x << "," << c.y << " clip " << c.x0 << "," << c.y0 << "-" << c.x1 << ","
+                                           << c.y1;
+    }
+}
+
+TEST(SpriteOver, RowSpansHoldEveryVisiblePixelAndFollowChanges) {
+    Picture p(10, 4);
+    p.setPixel32(3, 1, 0x80FFFFFF);
+    p.setPixel32(7, 1, 0x01000000);
+    p.setPixel32(0, 2, 0xFF000000);
+    p.data()[3 * p.stride() / 4 + 9] = 0x00000001; // not a valid premultiplied value, but not clear either
+    p.changed();
+    auto spans = p.rowSpans();
+    ASSERT_EQ(spans.size(), 4u);
+    EXPECT_EQ(spans[0].x0, spans[0].x1); // a clear row
+    EXPECT_EQ(spans[1].x0, 3);
+    EXPECT_EQ(spans[1].x1, 8);
+    EXPECT_EQ(spans[2].x0, 0);
+    EXPECT_EQ(spans[2].x1, 1);
+    EXPECT_EQ(spans[3].x0, 9);
+    EXPECT_EQ(spans[3].x1, 10);
+    p.fillRect(0, 0, 10, 1, 0xFFFFFFFF);
+    EXPECT_EQ(p.rowSpans()[0].x0, 0);
+    EXPECT_EQ(p.rowSpans()[0].x1, 10);
+}
