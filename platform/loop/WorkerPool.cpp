@@ -8,7 +8,7 @@
 
 namespace platform {
 
-WorkerPool::WorkerPool(int workers) {
+WorkerPool::WorkerPool(int workers, std::chrono::microseconds spin) : spin_(spin) {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -21,8 +21,22 @@ WorkerPool::~WorkerPool() {
     for (auto& t : threads_) t.join();
 }
 
+template <class Ready>
+bool WorkerPool::watch(Ready ready) const {
+    if (spin_.count() <= 0) return ready();
+    const auto until = std::chrono::steady_clock::now() + spin_;
+    for (int i = 0;; ++i) {
+        if (ready()) return true;
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 void WorkerPool::work() {
     for (;;) {
+        watch([this] { return queued_.load(std::memory_order_acquire) > 0 || stopping_.load(std::memory_order_relaxed); });
         std::function<void()> task;
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -30,6 +44,7 @@ void WorkerPool::work() {
             if (queue_.empty()) return; // stopping, and nothing left to do
             task = std::move(queue_.front());
             queue_.pop_front();
+            queued_.fetch_sub(1, std::memory_order_relaxed);
         }
         task();
     }
@@ -43,6 +58,7 @@ void WorkerPool::submit(std::function<void()> task) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(task));
+        queued_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_one();
 }
@@ -53,7 +69,7 @@ void WorkerPool::parallelFor(int n, const std::function<void(int)>& fn) {
     struct Run {
         std::atomic<int> next{0};
         int n = 0;
-        int done = 0;
+        std::atomic<int> done{0};
         std::mutex mutex;
         std::condition_variable finished;
     };
@@ -64,8 +80,7 @@ void WorkerPool::parallelFor(int n, const std::function<void(int)>& fn) {
         for (int i; (i = run->next.fetch_add(1)) < run->n; ++ran) fn(i);
         if (ran == 0) return;
         std::lock_guard<std::mutex> lock(run->mutex);
-        run->done += ran;
-        if (run->done == run->n) run->finished.notify_all();
+        if (run->done.fetch_add(ran, std::memory_order_release) + ran == run->n) run->finished.notify_all();
     };
     const int helpers = std::min(n - 1, workers());
     if (helpers > 0) {
@@ -73,13 +88,15 @@ void WorkerPool::parallelFor(int n, const std::function<void(int)>& fn) {
             std::lock_guard<std::mutex> lock(mutex_);
             // Helpers hold the run, not `fn`: they touch `fn` only for an index taken while the caller still waits.
             for (int i = 0; i < helpers; ++i) queue_.emplace_back(take);
+            queued_.fetch_add(helpers, std::memory_order_release);
         }
         if (helpers == 1) wake_.notify_one();
         else wake_.notify_all();
     }
     take();
+    if (watch([&run] { return run->done.load(std::memory_order_acquire) == run->n; })) return;
     std::unique_lock<std::mutex> lock(run->mutex);
-    run->finished.wait(lock, [&run] { return run->done == run->n; });
+    run->finished.wait(lock, [&run] { return run->done.load(std::memory_order_acquire) == run->n; });
 }
 
 int WorkerPool::machineThreads() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,8 +16,11 @@ class Loop;
 // Tasks touch no app state; what they find goes back to the loop as a posted completion.
 class WorkerPool {
 public:
-    // `workers` threads besides the callers (0: every task runs on the thread that asks).
-    explicit WorkerPool(int workers);
+    // `workers` threads besides the callers (0: every task runs on the thread that asks). A worker that runs out of
+    // work watches for more for `spin` before it sleeps, and a caller of parallelFor() watches for the last index
+    // to finish as long: for a pool that draws frames, whose work comes every few milliseconds, waking a sleeping
+    // thread costs more than the watching (a tenth of a millisecond and more on a virtual machine).
+    explicit WorkerPool(int workers, std::chrono::microseconds spin = std::chrono::microseconds{0});
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -34,10 +39,15 @@ public:
 
 private:
     void work();
+    // Whether `ready` became true within the spin time.
+    template <class Ready>
+    bool watch(Ready ready) const;
+    const std::chrono::microseconds spin_;
+    std::atomic<int> queued_{0}; // tasks in the queue, read without the lock by watching workers
+    std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;
-    bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
 

@@ -15,15 +15,22 @@ namespace {
 using platform::WorkerPool;
 
 TEST(WorkerPool, ParallelForRunsEveryIndexOnceWithAnyNumberOfWorkers) {
-    for (int workers : {0, 1, 4}) {
-        SCOPED_TRACE(workers);
-        WorkerPool pool(workers);
-        for (int n : {0, 1, 3, 1000}) {
-            std::vector<std::atomic<int>> hits(static_cast<size_t>(n));
-            pool.parallelFor(n, [&](int i) { hits[static_cast<size_t>(i)].fetch_add(1); });
-            for (int i = 0; i < n; ++i) ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << "n=" << n << " i=" << i;
+    // Pools that sleep at once and pools whose threads watch for work first (the renderer's), with runs that
+    // follow each other at once, after the watching ended, and submitted tasks between them.
+    for (auto spin : {std::chrono::microseconds{0}, std::chrono::microseconds{2000}})
+        for (int workers : {0, 1, 4}) {
+            SCOPED_TRACE(testing::Message() << workers << " workers, spin " << spin.count());
+            WorkerPool pool(workers, spin);
+            for (int n : {0, 1, 3, 1000, 7}) {
+                std::vector<std::atomic<int>> hits(static_cast<size_t>(n));
+                pool.parallelFor(n, [&](int i) { hits[static_cast<size_t>(i)].fetch_add(1); });
+                for (int i = 0; i < n; ++i) ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << "n=" << n << " i=" << i;
+                if (n == 1000) std::this_thread::sleep_for(spin * 2);
+                std::atomic<int> ran{0};
+                for (int i = 0; i < 5; ++i) pool.submit([&] { ran.fetch_add(1); });
+                while (ran.load() < 5) std::this_thread::yield();
+            }
         }
-    }
 }
 
 TEST(WorkerPool, ParallelForSharesTheWorkAmongThreads) {
