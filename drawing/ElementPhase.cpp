@@ -26,7 +26,9 @@ ElementPhase::Stepper& ElementPhase::stepper() {
 size_t ElementPhase::Count() { return stepper().phases.size(); }
 
 ElementPhase::ElementPhase(const std::vector<platform::PicturePtr>& frames, int frame, uint64_t joinedInFrame)
-    : frames_(&frames), frame_(frame), joinedInFrame_(joinedInFrame) {}
+    : frames_(&frames), frame_(frame), joinedInFrame_(joinedInFrame), slot_(std::make_shared<platform::PictureSlot>()) {
+    if (frame >= 0 && static_cast<size_t>(frame) < frames.size()) slot_->picture = frames[static_cast<size_t>(frame)];
+}
 
 ElementPhase::~ElementPhase() {
     auto& list = stepper().phases;
@@ -58,12 +60,14 @@ std::shared_ptr<ElementPhase> ElementPhase::Join(ClassElement& element, const st
     }
     element.phaseSlot_ = phase->members_.size();
     phase->members_.push_back(&element);
+    if (element.clipArray) element.clipArray->showSlot(phase->slot_);
     return phase;
 }
 
 void ElementPhase::Leave(ClassElement& element) {
     const size_t slot = element.phaseSlot_;
     if (slot >= members_.size() || members_[slot] != &element) return;
+    if (element.clipArray) element.clipArray->setPicture(slot_->picture); // it keeps the frame it shows
     members_[slot] = members_.back();
     members_[slot]->phaseSlot_ = slot;
     members_.pop_back();
@@ -73,10 +77,14 @@ void ElementPhase::advance(uint64_t n) {
     lastFrame_ = n;
     if (frames_->empty()) return;
     if (++frame_ >= static_cast<int>(frames_->size())) frame_ = 0;
-    // Only the picture each element shows is swapped.
-    const auto& picture = (*frames_)[static_cast<size_t>(frame_)];
+    // Only the picture the elements show is swapped, once for all of them; one of them on the stage marks it.
+    slot_->picture = (*frames_)[static_cast<size_t>(frame_)];
+    bool marked = false;
     for (auto* e : members_) {
         e->CurrentFrame = frame_;
-        if (e->clipArray) e->clipArray->setPicture(picture);
+        if (!marked && e->clipArray && e->onStage()) {
+            e->clipArray->slotChanged();
+            marked = true;
+        }
     }
 }

@@ -4,15 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/display/Bitmap.h"
 #include "platform/raster/Picture.h"
 
 class ClassElement;
 
 // One frame counter shared by the brush elements that animate in step: those of one brush that show the same
 // frame when they start or resume (the elements of one stroke, resumed together). Once per display frame a
-// single listener advances every phase by one frame and shows the new frame in each of its elements, so
-// thousands of elements cost one listener call, not one each; elements of other strokes sit in phases of
-// their own and keep their own timing.
+// single listener advances every phase by one frame; its elements' pictures show the phase's picture slot, so
+// the new frame is shown by all of them at once: thousands of elements cost one listener call and one picture
+// change, not one each. Elements of other strokes sit in phases of their own and keep their own timing.
 class ElementPhase : public std::enable_shared_from_this<ElementPhase> {
 public:
     ~ElementPhase();
@@ -44,4 +45,5 @@ private:
     uint64_t joinedInFrame_; // the display frame during whose handlers it was made (0: none)
     uint64_t lastFrame_ = 0; // the display frame it last advanced in
     std::vector<ClassElement*> members_;
+    std::shared_ptr<platform::PictureSlot> slot_; // the frame shown now
 };

@@ -9,10 +9,19 @@ namespace platform {
 
 Bitmap::Bitmap(std::shared_ptr<Picture> pic, bool smoothing) : picture_(std::move(pic)), smoothing_(smoothing) {}
 
+// Taking up or leaving a slot that holds the picture shown changes nothing on the screen.
 void Bitmap::setPicture(std::shared_ptr<Picture> pic) {
-    if (pic == picture_) return;
+    const bool same = pic == picture();
+    slot_.reset();
     picture_ = std::move(pic);
-    invalidate();
+    if (!same) invalidate();
+}
+
+void Bitmap::showSlot(std::shared_ptr<const PictureSlot> slot) {
+    if (slot == slot_) return;
+    const bool same = (slot ? slot->picture : picture_) == picture();
+    slot_ = std::move(slot);
+    if (!same) invalidate();
 }
 
 void Bitmap::setSmoothing(bool s) {
@@ -22,24 +31,25 @@ void Bitmap::setSmoothing(bool s) {
 }
 
 Rect Bitmap::localBounds() const {
-    if (!picture_) return {};
-    return Rect{0, 0, double(picture_->width()), double(picture_->height())};
+    const auto& pic = picture();
+    if (!pic) return {};
+    return Rect{0, 0, double(pic->width()), double(pic->height())};
 }
 
 bool Bitmap::hitsOwnContent(double lx, double ly) const { return localBounds().contains(lx, ly); }
 
 bool Bitmap::drawsAlone() const {
     if (!filters().empty()) return false;
-    if (picture_) picture_->coverage(); // found here, once, before threads ask for it
     return true;
 }
 
 void Bitmap::draw(RenderContext& ctx, const Matrix& m, double alpha) {
-    if (!picture_) return;
+    const auto& pic = picture();
+    if (!pic) return;
     if (m.isTranslationOnly()) {
-        ctx.compositeAt(*picture_, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
+        ctx.compositeAt(*pic, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
     } else {
-        ctx.paintThrough(*picture_, m, alpha, smoothing_);
+        ctx.paintThrough(*pic, m, alpha, smoothing_);
     }
 }
 

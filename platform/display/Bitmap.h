@@ -8,13 +8,26 @@ namespace platform {
 
 class Picture;
 
+// A picture that many bitmaps show at once: what it holds is what all of them show, so changing it costs no call
+// to each of them.
+struct PictureSlot {
+    std::shared_ptr<Picture> picture;
+};
+
 // Shows a picture, with or without smoothing. Untransformed bitmaps are composited at whole pixels.
 class Bitmap : public DisplayObject {
 public:
     explicit Bitmap(std::shared_ptr<Picture> pic = nullptr, bool smoothing = false);
     std::string className() const override { return "Bitmap"; }
-    const std::shared_ptr<Picture>& picture() const { return picture_; }
+    // The picture shown: the slot's, while it shows one.
+    const std::shared_ptr<Picture>& picture() const { return slot_ ? slot_->picture : picture_; }
+    // Shows `pic` (and no slot).
     void setPicture(std::shared_ptr<Picture> pic);
+    // Shows whatever `slot` holds from now on.
+    void showSlot(std::shared_ptr<const PictureSlot> slot);
+    // The slot it shows now holds another picture: marks the stage for the next frame. The renderer compares
+    // what every object draws, so one of the bitmaps that show a slot marking it is enough for all.
+    void slotChanged() { markDirty(); }
     bool smoothing() const { return smoothing_; }
     void setSmoothing(bool s);
     Rect localBounds() const override;
@@ -24,6 +37,7 @@ public:
 
 private:
     std::shared_ptr<Picture> picture_;
+    std::shared_ptr<const PictureSlot> slot_;
     bool smoothing_ = false;
 };
 
