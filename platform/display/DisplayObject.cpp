@@ -18,11 +18,7 @@ void DisplayObject::invalidate() {
 void DisplayObject::markDirty() {
     renderDirty_ = true;
     // Push up, stopping at the first parent already marked.
-    auto p = parent_.lock();
-    while (p && !p->renderDirty_) {
-        p->renderDirty_ = true;
-        p = p->parent_.lock();
-    }
+    for (DisplayObject* p = parentNode_; p && !p->renderDirty_; p = p->parentNode_) p->renderDirty_ = true;
 }
 
 void DisplayObject::setX(double v) {
@@ -128,6 +124,11 @@ void DisplayObject::draw(RenderContext&, const Matrix&, double) {}
 
 // ---- Container ----
 
+Container::~Container() {
+    // Children that outlive their parent have none.
+    for (const auto& c : children_) c->parentNode_ = nullptr;
+}
+
 DisplayObjectPtr Container::addChild(DisplayObjectPtr child) { return addChildAt(std::move(child), numChildren()); }
 
 DisplayObjectPtr Container::addChildAt(DisplayObjectPtr child, int index) {
@@ -143,6 +144,7 @@ DisplayObjectPtr Container::addChildAt(DisplayObjectPtr child, int index) {
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, child);
     child->parent_ = std::static_pointer_cast<Container>(shared_from_this());
+    child->parentNode_ = this;
     child->invalidate(); // drawn anew where it now lies, in its new place among its siblings
     markDirty();
     if (stage_) child->setStage(stage_);
@@ -160,6 +162,7 @@ DisplayObjectPtr Container::removeChildAt(int index) {
     DisplayObjectPtr child = children_[index];
     children_.erase(children_.begin() + index);
     child->parent_.reset();
+    child->parentNode_ = nullptr;
     markDirty(); // the renderer finds where the child was drawn
     child->setStage(nullptr);
     return child;

@@ -79,8 +79,10 @@ public:
     // Drawing (by the renderer). `m` maps own coordinates to the target picture.
     virtual void draw(RenderContext& ctx, const Matrix& m, double alpha);
     // Whether drawing it touches nothing shared (no cached art or text, no filters), so that the renderer may draw
-    // many such objects on several threads at once. Asked on the renderer's own thread before it does.
+    // many such objects on several threads at once. Asked by those threads, each just before it draws the object.
     virtual bool drawsAlone() const { return false; }
+    // The object as a container, if it is one (cheaper than a cast where the tree is walked every frame).
+    virtual Container* asContainer() { return nullptr; }
 
     // Something about this object changed the picture: mark for the next frame.
     void invalidate();
@@ -108,6 +110,7 @@ protected:
     // Marks for the next frame without a change of its own (something inside it changed).
     void markDirty();
     std::weak_ptr<Container> parent_;
+    Container* parentNode_ = nullptr; // the same parent, for walks that run thousands of times a frame
     Stage* stage_ = nullptr;
 
 private:
@@ -147,6 +150,7 @@ private:
 // A display object with children in drawing order (first is bottom).
 class Container : public DisplayObject {
 public:
+    ~Container() override;
     std::string className() const override { return "Container"; }
 
     DisplayObjectPtr addChild(DisplayObjectPtr child);
@@ -171,6 +175,7 @@ public:
     Rect localBounds() const override;
     void draw(RenderContext& ctx, const Matrix& m, double alpha) override;
     bool drawsAlone() const override;
+    Container* asContainer() override { return this; }
 
     // Own vector content drawn beneath the children.
     Graphics& graphics() { return graphics_; }

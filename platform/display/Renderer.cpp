@@ -1,6 +1,7 @@
 #include "platform/display/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/display/Stage.h"
@@ -18,7 +19,7 @@ void RenderContext::compositeAt(const Picture& src, int x, int y, double alpha) 
     if (bounds.empty()) return;
     const auto coverage = src.coverage();
     if (coverage == Picture::Coverage::Transparent) return; // an empty layer changes nothing
-    PictureSurfaces::pixman(src); // made here, once, not by bands racing for it
+    src.rowSpans(); // found here, once, not by bands racing for them
     DrawOp op;
     op.kind = DrawOp::Kind::Composite;
     op.picture = &src;
@@ -213,18 +214,21 @@ void drawChild(RenderContext& ctx, DisplayObject& child, const Matrix& m, double
 } // namespace
 
 void Renderer::drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matrix& m, double alpha) {
-    auto* c = dynamic_cast<Container*>(&obj);
+    auto* c = obj.asContainer();
     if (!c) return;
     const DisplayObject* owner = ctx.owner;
     const uint64_t path = ctx.pathVersion;
     const auto& kids = c->children();
     // Thousands of plain children (the brush elements) are recorded by every thread, each a run of them into a
-    // list of its own; the lists then follow each other in drawing order.
-    if (ctx.pool && ctx.scratch && kids.size() >= kChildrenRecordedTogether &&
-        std::all_of(kids.begin(), kids.end(), [](const DisplayObjectPtr& k) { return !k->visible() || k->drawsAlone(); })) {
+    // list of its own; the lists then follow each other in drawing order. Each run asks its own children whether
+    // they draw alone (walking thousands of objects is the slow part, so no thread walks them all first); when
+    // one does not, the runs' lists are dropped and the children are recorded here, one after the other.
+    bool recorded = false;
+    if (ctx.pool && ctx.scratch && kids.size() >= kChildrenRecordedTogether) {
         const int runs = std::min(static_cast<int>(kids.size() / 64), 4 * (ctx.pool->workers() + 1));
         auto& lists = *ctx.scratch;
         if (lists.size() < static_cast<size_t>(runs)) lists.resize(static_cast<size_t>(runs));
+        std::atomic<bool> alone{true};
         ctx.pool->parallelFor(runs, [&](int k) {
             RenderContext sub = ctx;
             sub.list = &lists[static_cast<size_t>(k)];
@@ -232,14 +236,23 @@ void Renderer::drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matr
             sub.pool = nullptr;
             const size_t from = kids.size() * static_cast<size_t>(k) / static_cast<size_t>(runs);
             const size_t to = kids.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(runs);
-            for (size_t i = from; i < to; ++i) drawChild(sub, *kids[i], m, alpha, path);
+            for (size_t i = from; i < to && alone.load(std::memory_order_relaxed); ++i) {
+                DisplayObject& child = *kids[i];
+                if (child.visible() && !child.drawsAlone()) alone.store(false, std::memory_order_relaxed);
+                else drawChild(sub, child, m, alpha, path);
+            }
         });
+        recorded = alone.load();
         for (int k = 0; k < runs; ++k) {
             auto& run = lists[static_cast<size_t>(k)];
-            ctx.list->ops.insert(ctx.list->ops.end(), run.ops.begin(), run.ops.end());
-            ctx.list->keep.insert(ctx.list->keep.end(), run.keep.begin(), run.keep.end());
+            if (recorded) {
+                ctx.list->ops.insert(ctx.list->ops.end(), run.ops.begin(), run.ops.end());
+                ctx.list->keep.insert(ctx.list->keep.end(), run.keep.begin(), run.keep.end());
+            }
+            run.clear();
         }
-    } else {
+    }
+    if (!recorded) {
         for (const auto& child : kids) drawChild(ctx, *child, m, alpha, path);
     }
     ctx.owner = owner;
@@ -257,34 +270,37 @@ void Renderer::setThreads(int n) {
     n = n <= 0 ? WorkerPool::machineThreads() : std::min(n, 64);
     if (n == threads_ && (n == 1 || pool_)) return;
     threads_ = n;
-    pool_ = n > 1 ? std::make_unique<WorkerPool>(n - 1) : nullptr;
+    // The band threads watch for the next piece of work for a millisecond before they sleep: a frame's recording,
+    // damage and drawing follow each other within that.
+    pool_ = n > 1 ? std::make_unique<WorkerPool>(n - 1, std::chrono::microseconds{1000}) : nullptr;
 }
 
-void Renderer::markDamage(const PixelRect& r) {
+namespace {
+
+// Adds `r` to the columns to draw again of every band it touches.
+void markBands(std::vector<PixelRect>& spans, const PixelRect& r) {
     if (r.empty()) return;
-    const int last = static_cast<int>(bandSpans_.size()) - 1;
-    for (int band = std::max(0, r.y0 / kBandRows); band <= std::min(last, (r.y1 - 1) / kBandRows); ++band) {
-        PixelRect& span = bandSpans_[static_cast<size_t>(band)];
-        span = span.united({r.x0, band * kBandRows, r.x1, (band + 1) * kBandRows});
+    const int last = static_cast<int>(spans.size()) - 1;
+    for (int band = std::max(0, r.y0 / Renderer::kBandRows); band <= std::min(last, (r.y1 - 1) / Renderer::kBandRows); ++band) {
+        PixelRect& span = spans[static_cast<size_t>(band)];
+        span = span.united({r.x0, band * Renderer::kBandRows, r.x1, (band + 1) * Renderer::kBandRows});
     }
 }
 
-void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything) {
-    ++pass_;
-    const int bands = (frame.height() + kBandRows - 1) / kBandRows;
-    bandSpans_.assign(static_cast<size_t>(bands), PixelRect{});
-    if (everything) markDamage(frame);
+} // namespace
+
+void Renderer::markDamage(const PixelRect& r) { markBands(bandSpans_, r); }
+
+void Renderer::scanDamage(const DrawList& list, size_t from, size_t to, DamageRun& run) const {
     // An object's steps follow each other in the list; together they make its signature and its place. What it
     // drew last time is kept in the object itself.
     const auto& ops = list.ops;
-    size_t knownSeen = 0;
-    drawnNow_.clear();
-    for (size_t i = 0; i < ops.size();) {
+    for (size_t i = from; i < to;) {
         const auto* node = static_cast<const DisplayObject*>(ops[i].owner);
         uint64_t signature = 0;
         PixelRect bounds;
         size_t j = i;
-        for (; j < ops.size() && ops[j].owner == node; ++j) {
+        for (; j < to && ops[j].owner == node; ++j) {
             signature = mixSignature(signature, ops[j].signature);
             bounds = bounds.united(ops[j].bounds);
         }
@@ -293,23 +309,62 @@ void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything
         const PixelRect before{d.x0, d.y0, d.x1, d.y1};
         const bool ours = d.by == this;
         if (ours && d.pass == pass_) { // drawn twice in one pass: both places count
-            markDamage(bounds);
+            markBands(run.spans, bounds);
             const PixelRect all = before.united(bounds);
             d.x0 = all.x0, d.y0 = all.y0, d.x1 = all.x1, d.y1 = all.y1;
             continue;
         }
         const bool known = ours && d.pass == pass_ - 1;
         if (!known) {
-            markDamage(bounds); // new here
+            markBands(run.spans, bounds); // new here
         } else {
-            ++knownSeen;
+            ++run.knownSeen;
             if (d.signature != signature) {
-                markDamage(before); // where it was
-                markDamage(bounds); // and where it is
+                markBands(run.spans, before); // where it was
+                markBands(run.spans, bounds); // and where it is
             }
         }
         d = DisplayObject::Drawn{this, pass_, signature, bounds.x0, bounds.y0, bounds.x1, bounds.y1};
-        drawnNow_.push_back({node, bounds, known});
+        run.drawn.push_back({node, bounds, known});
+    }
+}
+
+void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything) {
+    ++pass_;
+    const int bands = (frame.height() + kBandRows - 1) / kBandRows;
+    bandSpans_.assign(static_cast<size_t>(bands), PixelRect{});
+    if (everything) markDamage(frame);
+    const auto& ops = list.ops;
+    size_t knownSeen = 0;
+    drawnNow_.clear();
+    // Thousands of steps are scanned in runs on the band threads. A run begins where an object's steps begin:
+    // an object's steps are all recorded at once (its own, then its children's), so no object lies in two runs
+    // and each run alone writes what it found into its objects.
+    const size_t chunks = pool_ && ops.size() >= kChildrenRecordedTogether
+                              ? std::min(ops.size() / 256, static_cast<size_t>(2 * (pool_->workers() + 1)))
+                              : 1;
+    std::vector<size_t> cuts{0};
+    for (size_t k = 1; k < chunks; ++k) {
+        size_t at = std::max(cuts.back(), ops.size() * k / chunks);
+        while (at < ops.size() && at > 0 && ops[at].owner == ops[at - 1].owner) ++at;
+        cuts.push_back(at);
+    }
+    cuts.push_back(ops.size());
+    if (damageRuns_.size() < chunks) damageRuns_.resize(chunks);
+    auto scan = [&](int k) {
+        auto& run = damageRuns_[static_cast<size_t>(k)];
+        run.spans.assign(static_cast<size_t>(bands), PixelRect{});
+        run.drawn.clear();
+        run.knownSeen = 0;
+        scanDamage(list, cuts[static_cast<size_t>(k)], cuts[static_cast<size_t>(k) + 1], run);
+    };
+    if (chunks > 1) pool_->parallelFor(static_cast<int>(chunks), scan);
+    else scan(0);
+    for (size_t k = 0; k < chunks; ++k) {
+        const auto& run = damageRuns_[k];
+        for (size_t b = 0; b < bandSpans_.size(); ++b) bandSpans_[b] = bandSpans_[b].united(run.spans[b]);
+        drawnNow_.insert(drawnNow_.end(), run.drawn.begin(), run.drawn.end());
+        knownSeen += run.knownSeen;
     }
     // What was drawn last time and is no longer leaves its place to redraw. (An object that merely took the place
     // in memory of one that is gone is not the one that was drawn.)
@@ -352,20 +407,44 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     findDamage(list_, ctx.target, force || fresh || stage.version() != lastStageVersion_);
     lastStageVersion_ = stage.version();
 
-    // The damaged bands, grouped into pieces of work: a few per thread, handed out from one shared counter, so a
-    // thread that finishes early takes the next piece. Fewer, taller pieces cut each picture into fewer composites.
-    int damagedRows = 0;
-    for (const auto& span : bandSpans_) damagedRows += span.empty() ? 0 : span.height();
-    if (damagedRows == 0) return false;
-    const int pieceRows = std::max(kBandRows, (damagedRows + 3 * threads_ - 1) / (3 * threads_));
-    pieces_.clear();
-    for (const auto& span : bandSpans_) {
+    // The damaged bands, grouped into pieces of work: a few per thread, of about equal work (the pixels its steps
+    // cover and the pixels it clears), handed out from one shared counter, largest first, so that the threads end
+    // together. Fewer, taller pieces cut each picture into fewer composites.
+    bool anyDamage = false;
+    bandWork_.assign(bandSpans_.size(), 0.0);
+    for (size_t b = 0; b < bandSpans_.size(); ++b) {
+        const PixelRect& span = bandSpans_[b];
         if (span.empty()) continue;
-        if (!pieces_.empty() && pieces_.back().y1 == span.y0 && pieces_.back().height() < pieceRows)
-            pieces_.back() = pieces_.back().united(span);
-        else
-            pieces_.push_back(span);
+        anyDamage = true;
+        bandWork_[b] = 0.25 * span.width() * span.height();
     }
+    if (!anyDamage) return false;
+    double work = 0;
+    for (const auto& op : list_.ops) {
+        const int last = std::min(static_cast<int>(bandSpans_.size()) - 1, (op.bounds.y1 - 1) / kBandRows);
+        for (int b = std::max(0, op.bounds.y0 / kBandRows); b <= last; ++b) {
+            const PixelRect part = op.bounds.intersected(bandSpans_[static_cast<size_t>(b)]);
+            if (!part.empty()) bandWork_[static_cast<size_t>(b)] += static_cast<double>(part.width()) * part.height();
+        }
+    }
+    for (double w : bandWork_) work += w;
+    const double pieceWork = work / (threads_ > 1 ? 4 * threads_ : 3);
+    pieces_.clear();
+    pieceWork_.clear();
+    for (size_t b = 0; b < bandSpans_.size(); ++b) {
+        const PixelRect& span = bandSpans_[b];
+        if (span.empty()) continue;
+        if (!pieces_.empty() && pieces_.back().y1 == span.y0 && pieceWork_.back() + bandWork_[b] / 2 < pieceWork) {
+            pieces_.back() = pieces_.back().united(span);
+            pieceWork_.back() += bandWork_[b];
+        } else {
+            pieces_.push_back(span);
+            pieceWork_.push_back(bandWork_[b]);
+        }
+    }
+    pieceOrder_.resize(pieces_.size());
+    for (size_t k = 0; k < pieceOrder_.size(); ++k) pieceOrder_[k] = static_cast<int>(k);
+    std::stable_sort(pieceOrder_.begin(), pieceOrder_.end(), [&](int a, int b) { return pieceWork_[a] > pieceWork_[b]; });
     // Each piece gets the steps that touch it, in drawing order.
     pieceOps_.resize(pieces_.size());
     for (auto& ops : pieceOps_) ops.clear();
@@ -378,7 +457,7 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     }
     const uint32_t clear = Picture::premultiply(color);
     auto drawPiece = [&](int k) {
-        const auto piece = static_cast<size_t>(k);
+        const auto piece = static_cast<size_t>(pieceOrder_[static_cast<size_t>(k)]);
         executeBand(list_, pieceOps_[piece], *frame, pieces_[piece], clear);
     };
     frame->flush();

@@ -91,7 +91,14 @@ private:
         PixelRect bounds;
         bool known; // drawn by the pass before, too
     };
+    // What one run of the list's steps found: the columns to draw again per band, and what it drew.
+    struct DamageRun {
+        std::vector<PixelRect> spans;
+        std::vector<Drawn> drawn;
+        size_t knownSeen = 0; // objects it drew that the pass before drew, too
+    };
     void findDamage(const DrawList& list, PixelRect frame, bool everything);
+    void scanDamage(const DrawList& list, size_t from, size_t to, DamageRun& run) const;
     void markDamage(const PixelRect& r);
 
     int threads_ = 1;
@@ -100,10 +107,13 @@ private:
     std::vector<Drawn> drawnLast_, drawnNow_; // the objects drawn by the last pass and by this one
     std::vector<PixelRect> bandSpans_; // per band: the columns to draw again (empty: none)
     std::vector<PixelRect> damage_;
+    std::vector<DamageRun> damageRuns_;
     DrawList list_;
     std::vector<DrawList> scratch_;
     std::vector<PixelRect> pieces_;            // what the threads draw: runs of damaged bands
     std::vector<std::vector<int>> pieceOps_;   // per piece: the steps that touch it
+    std::vector<double> bandWork_, pieceWork_; // the work in each damaged band and in each piece
+    std::vector<int> pieceOrder_;              // the pieces, largest first
     uint64_t lastStageVersion_ = 0;
     uint64_t pass_ = 0;
     uint64_t rendered_ = 0;

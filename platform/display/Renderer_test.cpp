@@ -43,12 +43,16 @@ bool samePixels(const Picture& a, const Picture& b) {
 }
 
 // A busy stage: translucent sprites at whole and fractional places, scaled and smoothed pictures, filled
-// rectangles, a faded group, a glowing outline, and a picture covering the lower half.
+// rectangles, a faded group, a glowing outline, a crowd of small sprites (enough to be recorded and compared on
+// several threads, some of them showing one shared picture slot), and a picture covering the lower half.
 struct BusyStage {
     platform::testing::TestRuntime rt{platform::testing::TestRuntime::Options{.width = 300, .height = 400, .storageDir = {}}};
     std::vector<std::shared_ptr<Picture>> pictures;
     std::vector<platform::BitmapPtr> sprites;
     platform::SpritePtr group = std::make_shared<platform::Sprite>();
+    platform::SpritePtr crowd = std::make_shared<platform::Sprite>();
+    std::vector<platform::BitmapPtr> crowdPictures; // each in a container of its own, as brush elements are
+    std::shared_ptr<platform::PictureSlot> slot = std::make_shared<platform::PictureSlot>();
     platform::BitmapPtr outline, cover;
 
     BusyStage() {
@@ -76,6 +80,19 @@ struct BusyStage {
         }
         group->setAlpha(0.8);
         stage.addChild(group);
+        slot->picture = pictures[0];
+        for (int i = 0; i < 700; ++i) {
+            auto holder = std::make_shared<platform::Sprite>();
+            auto b = std::make_shared<Bitmap>(pictures[static_cast<size_t>(i) % pictures.size()]);
+            if (i % 3 == 0) b->showSlot(slot);
+            b->setPosition(-10, -8);
+            holder->addChild(b);
+            holder->setPosition(std::round(std::uniform_real_distribution<double>(0, 300)(rng)),
+                                std::round(std::uniform_real_distribution<double>(0, 280)(rng)));
+            crowd->addChild(holder);
+            crowdPictures.push_back(b);
+        }
+        stage.addChild(crowd);
         outline = std::make_shared<Bitmap>(pictures[2]);
         outline->setPosition(120, 60);
         outline->setFilters({platform::GlowFilter{}});
@@ -134,6 +151,21 @@ TEST(BandedRenderer, OnlyWhatChangedIsDrawnAgainAndTheFrameStaysTheWholePicture)
              scene.outline->invalidate();
          }},
         {"outline moved", [&] { scene.outline->setPosition(150, 90); }},
+        {"crowd: a picture swapped", [&] { scene.crowdPictures[301]->setPicture(scene.pictures[4]); }},
+        {"crowd: the slot's picture changed", [&] {
+             scene.slot->picture = scene.pictures[3];
+             scene.crowdPictures[0]->slotChanged();
+         }},
+        {"crowd: one leaves the slot for another picture", [&] { scene.crowdPictures[3]->setPicture(scene.pictures[1]); }},
+        {"crowd: one hidden", [&] { scene.crowd->getChildAt(500)->setVisible(false); }},
+        {"crowd: one removed", [&] { scene.crowd->removeChildAt(250); }},
+        {"crowd: one that does not draw alone joins", [&] {
+             auto glowing = std::make_shared<Bitmap>(scene.pictures[1]);
+             glowing->setFilters({platform::GlowFilter{}});
+             glowing->setPosition(100, 100);
+             scene.crowd->addChildAt(glowing, 350);
+         }},
+        {"crowd moved", [&] { scene.crowd->setPosition(3, -2); }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
