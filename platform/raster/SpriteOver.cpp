@@ -28,15 +28,27 @@ inline uint32_t overPixel(uint32_t s, uint32_t d) {
 }
 
 #ifdef GLIMMER_SPRITE_OVER_AVX2
-// Eight pixels a step: the inverse alpha spread over each pixel's bytes, multiplied in 16 bits with pixman's
-// rounding ((t + 0x80) * 0x101 >> 16), packed, added with saturation. Steps whose source is all clear are skipped
-// and all-opaque ones store the source, which is what the arithmetic gives for them anyway.
-__attribute__((target("avx2"))) void rowAvx2(uint32_t* d, const uint32_t* s, int n) {
+#define GLIMMER_AVX2 __attribute__((target("avx2")))
+
+// Eight pixels: the inverse alpha spread over each pixel's bytes, multiplied in 16 bits with pixman's rounding
+// ((t + 0x80) * 0x101 >> 16), packed, added with saturation.
+GLIMMER_AVX2 inline __m256i over8(__m256i sv, __m256i dv) {
     const __m256i alphaBytes = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7,
                                                 7, 11, 11, 11, 11, 15, 15, 15, 15);
-    const __m256i ones = _mm256_set1_epi8(-1), zero = _mm256_setzero_si256();
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i c80 = _mm256_set1_epi16(0x80), c101 = _mm256_set1_epi16(0x101);
+    const __m256i ia = _mm256_xor_si256(_mm256_shuffle_epi8(sv, alphaBytes), _mm256_set1_epi8(-1));
+    __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(ia, zero));
+    __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(ia, zero));
+    lo = _mm256_mulhi_epu16(_mm256_adds_epu16(lo, c80), c101);
+    hi = _mm256_mulhi_epu16(_mm256_adds_epu16(hi, c80), c101);
+    return _mm256_adds_epu8(sv, _mm256_packus_epi16(lo, hi));
+}
+
+// A run, eight pixels a step; the last step (fewer than eight) loads and stores only its pixels. Steps whose
+// source is all clear are skipped and all-opaque ones store the source, which is what the arithmetic gives.
+GLIMMER_AVX2 inline void rowAvx2(uint32_t* d, const uint32_t* s, int n) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
@@ -46,16 +58,24 @@ __attribute__((target("avx2"))) void rowAvx2(uint32_t* d, const uint32_t* s, int
             _mm256_storeu_si256(dp, sv);
             continue;
         }
-        const __m256i ia = _mm256_xor_si256(_mm256_shuffle_epi8(sv, alphaBytes), ones);
-        const __m256i dv = _mm256_loadu_si256(dp);
-        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(ia, zero));
-        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(ia, zero));
-        lo = _mm256_mulhi_epu16(_mm256_adds_epu16(lo, c80), c101);
-        hi = _mm256_mulhi_epu16(_mm256_adds_epu16(hi, c80), c101);
-        _mm256_storeu_si256(dp, _mm256_adds_epu8(sv, _mm256_packus_epi16(lo, hi)));
+        _mm256_storeu_si256(dp, over8(sv, _mm256_loadu_si256(dp)));
     }
-    for (; i < n; ++i)
-        if (s[i]) d[i] = overPixel(s[i], d[i]);
+    if (i < n) {
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes);
+        if (_mm256_testz_si256(sv, sv)) return;
+        int* dp = reinterpret_cast<int*>(d + i);
+        _mm256_maskstore_epi32(dp, lanes, over8(sv, _mm256_maskload_epi32(dp, lanes)));
+    }
+}
+
+// `d`: the target at the picture's column `a0`; `s`: the picture's row, from column 0.
+GLIMMER_AVX2 void rowsAvx2(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Picture::RowSpan* spans,
+                           int rows, int a0, int a1) {
+    for (int r = 0; r < rows; ++r) {
+        const int a = std::max(spans[r].x0, a0), b = std::min(spans[r].x1, a1);
+        if (a < b) rowAvx2(d + static_cast<ptrdiff_t>(r) * dStride + (a - a0), s + static_cast<ptrdiff_t>(r) * sStride + a, b - a);
+    }
 }
 
 bool hasAvx2() {
@@ -97,13 +117,19 @@ void composite(uint32_t* rows, int strideWords, int firstRow, const Picture& src
     y1 = std::min(y1, y + src.height());
     x0 = std::max(x0, x);
     x1 = std::min(x1, x + src.width());
-    for (int ty = y0; ty < y1; ++ty) {
-        const int sy = ty - y;
-        const auto& span = spans[static_cast<size_t>(sy)];
-        const int a = std::max(span.x0 + x, x0), b = std::min(span.x1 + x, x1);
-        if (a >= b) continue;
-        row(rows + static_cast<ptrdiff_t>(ty - firstRow) * strideWords + a, src.data() + static_cast<ptrdiff_t>(sy) * srcWords + (a - x),
-            b - a);
+    if (y0 >= y1 || x0 >= x1) return;
+    // Columns from here on are the picture's: [a0, a1) is the part drawn, d the target at column a0.
+    const int a0 = x0 - x, a1 = x1 - x;
+    uint32_t* d = rows + static_cast<ptrdiff_t>(y0 - firstRow) * strideWords + x0;
+    const uint32_t* s = src.data() + static_cast<ptrdiff_t>(y0 - y) * srcWords;
+    const Picture::RowSpan* span = spans.data() + (y0 - y);
+#ifdef GLIMMER_SPRITE_OVER_AVX2
+    if (hasAvx2()) return rowsAvx2(d, strideWords, s, srcWords, span, y1 - y0, a0, a1);
+#endif
+    for (int r = 0; r < y1 - y0; ++r) {
+        const int a = std::max(span[r].x0, a0), b = std::min(span[r].x1, a1);
+        if (a < b)
+            rowPortable(d + static_cast<ptrdiff_t>(r) * strideWords + (a - a0), s + static_cast<ptrdiff_t>(r) * srcWords + a, b - a);
     }
 }
 
