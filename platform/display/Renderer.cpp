@@ -292,19 +292,41 @@ void markBands(std::vector<PixelRect>& spans, const PixelRect& r) {
 void Renderer::markDamage(const PixelRect& r) { markBands(bandSpans_, r); }
 
 void Renderer::scanDamage(const DrawList& list, size_t from, size_t to, DamageRun& run) const {
-    // An object's steps follow each other in the list; together they make its signature and its place. What it
-    // drew last time is kept in the object itself.
+    // An object's steps follow each other in the list; together they make its signature and its place.
     const auto& ops = list.ops;
+    const int lastBand = static_cast<int>(run.work.size()) - 1;
     for (size_t i = from; i < to;) {
         const auto* node = static_cast<const DisplayObject*>(ops[i].owner);
+        const size_t first = i;
         uint64_t signature = 0;
         PixelRect bounds;
         size_t j = i;
         for (; j < to && ops[j].owner == node; ++j) {
+            const PixelRect& b = ops[j].bounds;
             signature = mixSignature(signature, ops[j].signature);
-            bounds = bounds.united(ops[j].bounds);
+            bounds = bounds.united(b);
+            for (int band = std::max(0, b.y0 / kBandRows); band <= std::min(lastBand, (b.y1 - 1) / kBandRows); ++band) {
+                const int rows = std::min(b.y1, (band + 1) * kBandRows) - std::max(b.y0, band * kBandRows);
+                run.work[static_cast<size_t>(band)] += static_cast<double>(b.width()) * rows;
+            }
         }
         i = j;
+        // Mostly the tree is drawn as last time: the same object's steps begin where they began then, and what it
+        // drew is found in the renderer's own list, read in order, not in thousands of objects spread in memory.
+        if (first < lastAt_.size()) {
+            const int32_t k = lastAt_[first];
+            if (k >= 0 && drawnLast_[static_cast<size_t>(k)].node == node) {
+                const Drawn& was = drawnLast_[static_cast<size_t>(k)];
+                ++run.knownSeen;
+                if (was.signature != signature || was.bounds != bounds) {
+                    markBands(run.spans, was.bounds); // where it was
+                    markBands(run.spans, bounds);     // and where it is
+                }
+                run.drawn.push_back({node, bounds, signature, first, true});
+                continue;
+            }
+        }
+        // Otherwise what it drew is kept in the object itself.
         auto& d = node->drawn;
         const PixelRect before{d.x0, d.y0, d.x1, d.y1};
         const bool ours = d.by == this;
@@ -325,7 +347,7 @@ void Renderer::scanDamage(const DrawList& list, size_t from, size_t to, DamageRu
             }
         }
         d = DisplayObject::Drawn{this, pass_, signature, bounds.x0, bounds.y0, bounds.x1, bounds.y1};
-        run.drawn.push_back({node, bounds, known});
+        run.drawn.push_back({node, bounds, signature, first, known});
     }
 }
 
@@ -354,15 +376,20 @@ void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything
     auto scan = [&](int k) {
         auto& run = damageRuns_[static_cast<size_t>(k)];
         run.spans.assign(static_cast<size_t>(bands), PixelRect{});
+        run.work.assign(static_cast<size_t>(bands), 0.0);
         run.drawn.clear();
         run.knownSeen = 0;
         scanDamage(list, cuts[static_cast<size_t>(k)], cuts[static_cast<size_t>(k) + 1], run);
     };
     if (chunks > 1) pool_->parallelFor(static_cast<int>(chunks), scan);
     else scan(0);
+    bandWork_.assign(static_cast<size_t>(bands), 0.0);
     for (size_t k = 0; k < chunks; ++k) {
         const auto& run = damageRuns_[k];
-        for (size_t b = 0; b < bandSpans_.size(); ++b) bandSpans_[b] = bandSpans_[b].united(run.spans[b]);
+        for (size_t b = 0; b < bandSpans_.size(); ++b) {
+            bandSpans_[b] = bandSpans_[b].united(run.spans[b]);
+            bandWork_[b] += run.work[b];
+        }
         drawnNow_.insert(drawnNow_.end(), run.drawn.begin(), run.drawn.end());
         knownSeen += run.knownSeen;
     }
@@ -378,6 +405,8 @@ void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything
             if (!std::binary_search(stayed.begin(), stayed.end(), d.node)) markDamage(d.bounds);
     }
     drawnLast_.swap(drawnNow_);
+    lastAt_.assign(ops.size(), -1);
+    for (size_t k = 0; k < drawnLast_.size(); ++k) lastAt_[drawnLast_[k].firstOp] = static_cast<int32_t>(k);
     for (auto& span : bandSpans_) span = span.intersected(frame);
 }
 
@@ -407,28 +436,24 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     findDamage(list_, ctx.target, force || fresh || stage.version() != lastStageVersion_);
     lastStageVersion_ = stage.version();
 
-    // The damaged bands, grouped into pieces of work: a few per thread, of about equal work (the pixels its steps
-    // cover and the pixels it clears), handed out from one shared counter, largest first, so that the threads end
-    // together. Fewer, taller pieces cut each picture into fewer composites.
+    // The damaged bands, grouped into pieces of work: a dozen per thread, of about equal work (the pixels its
+    // steps cover, found by the damage scan, and the pixels it clears), handed out from one shared counter,
+    // largest first, so that the threads end together even when the machine slows one of them. On one thread,
+    // a few tall pieces: each cuts the pictures it crosses into more composites.
     bool anyDamage = false;
-    bandWork_.assign(bandSpans_.size(), 0.0);
+    double work = 0;
     for (size_t b = 0; b < bandSpans_.size(); ++b) {
         const PixelRect& span = bandSpans_[b];
-        if (span.empty()) continue;
+        if (span.empty()) {
+            bandWork_[b] = 0;
+            continue;
+        }
         anyDamage = true;
-        bandWork_[b] = 0.25 * span.width() * span.height();
+        bandWork_[b] += 0.25 * span.width() * span.height();
+        work += bandWork_[b];
     }
     if (!anyDamage) return false;
-    double work = 0;
-    for (const auto& op : list_.ops) {
-        const int last = std::min(static_cast<int>(bandSpans_.size()) - 1, (op.bounds.y1 - 1) / kBandRows);
-        for (int b = std::max(0, op.bounds.y0 / kBandRows); b <= last; ++b) {
-            const PixelRect part = op.bounds.intersected(bandSpans_[static_cast<size_t>(b)]);
-            if (!part.empty()) bandWork_[static_cast<size_t>(b)] += static_cast<double>(part.width()) * part.height();
-        }
-    }
-    for (double w : bandWork_) work += w;
-    const double pieceWork = work / (threads_ > 1 ? 4 * threads_ : 3);
+    const double pieceWork = work / (threads_ > 1 ? 12 * threads_ : 3);
     pieces_.clear();
     pieceWork_.clear();
     for (size_t b = 0; b < bandSpans_.size(); ++b) {

@@ -89,11 +89,15 @@ private:
     struct Drawn {
         const void* node;
         PixelRect bounds;
-        bool known; // drawn by the pass before, too
+        uint64_t signature;
+        size_t firstOp; // where its steps began in the pass's list
+        bool known;     // drawn by the pass before, too
     };
-    // What one run of the list's steps found: the columns to draw again per band, and what it drew.
+    // What one run of the list's steps found: the columns to draw again and the work (pixels its steps cover)
+    // per band, and what it drew.
     struct DamageRun {
         std::vector<PixelRect> spans;
+        std::vector<double> work;
         std::vector<Drawn> drawn;
         size_t knownSeen = 0; // objects it drew that the pass before drew, too
     };
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<FilterCache> filters_;
     std::vector<Drawn> drawnLast_, drawnNow_; // the objects drawn by the last pass and by this one
+    std::vector<int32_t> lastAt_;             // per step of the last pass: the object whose steps began there (-1: none)
     std::vector<PixelRect> bandSpans_; // per band: the columns to draw again (empty: none)
     std::vector<PixelRect> damage_;
     std::vector<DamageRun> damageRuns_;
