@@ -291,7 +291,7 @@ void markBands(std::vector<PixelRect>& spans, const PixelRect& r) {
 
 void Renderer::markDamage(const PixelRect& r) { markBands(bandSpans_, r); }
 
-void Renderer::scanDamage(const DrawList& list, size_t from, size_t to, DamageRun& run) const {
+void Renderer::scanDamage(const DrawList& list, size_t from, size_t to, DamageRun& run) {
     // An object's steps follow each other in the list; together they make its signature and its place.
     const auto& ops = list.ops;
     const int lastBand = static_cast<int>(run.work.size()) - 1;
@@ -308,23 +308,24 @@ void Renderer::scanDamage(const DrawList& list, size_t from, size_t to, DamageRu
             for (int band = std::max(0, b.y0 / kBandRows); band <= std::min(lastBand, (b.y1 - 1) / kBandRows); ++band) {
                 const int rows = std::min(b.y1, (band + 1) * kBandRows) - std::max(b.y0, band * kBandRows);
                 run.work[static_cast<size_t>(band)] += static_cast<double>(b.width()) * rows;
+                run.steps[static_cast<size_t>(band)].push_back(static_cast<int>(j));
             }
+            drawnNow_[j] = Drawn{};
         }
         i = j;
+        Drawn& now = drawnNow_[first];
         // Mostly the tree is drawn as last time: the same object's steps begin where they began then, and what it
         // drew is found in the renderer's own list, read in order, not in thousands of objects spread in memory.
-        if (first < lastAt_.size()) {
-            const int32_t k = lastAt_[first];
-            if (k >= 0 && drawnLast_[static_cast<size_t>(k)].node == node) {
-                const Drawn& was = drawnLast_[static_cast<size_t>(k)];
-                ++run.knownSeen;
-                if (was.signature != signature || was.bounds != bounds) {
-                    markBands(run.spans, was.bounds); // where it was
-                    markBands(run.spans, bounds);     // and where it is
-                }
-                run.drawn.push_back({node, bounds, signature, first, true});
-                continue;
+        if (first < drawnLast_.size() && drawnLast_[first].node == node) {
+            const Drawn& was = drawnLast_[first];
+            ++run.knownSeen;
+            ++run.objects;
+            if (was.signature != signature || was.bounds != bounds) {
+                markBands(run.spans, was.bounds); // where it was
+                markBands(run.spans, bounds);     // and where it is
             }
+            now = Drawn{node, bounds, signature, true};
+            continue;
         }
         // Otherwise what it drew is kept in the object itself.
         auto& d = node->drawn;
@@ -347,7 +348,8 @@ void Renderer::scanDamage(const DrawList& list, size_t from, size_t to, DamageRu
             }
         }
         d = DisplayObject::Drawn{this, pass_, signature, bounds.x0, bounds.y0, bounds.x1, bounds.y1};
-        run.drawn.push_back({node, bounds, signature, first, known});
+        now = Drawn{node, bounds, signature, known};
+        ++run.objects;
     }
 }
 
@@ -357,11 +359,10 @@ void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything
     bandSpans_.assign(static_cast<size_t>(bands), PixelRect{});
     if (everything) markDamage(frame);
     const auto& ops = list.ops;
-    size_t knownSeen = 0;
-    drawnNow_.clear();
+    drawnNow_.resize(ops.size());
     // Thousands of steps are scanned in runs on the band threads. A run begins where an object's steps begin:
     // an object's steps are all recorded at once (its own, then its children's), so no object lies in two runs
-    // and each run alone writes what it found into its objects.
+    // and each run alone writes what it found into its objects and into its part of drawnNow_.
     const size_t chunks = pool_ && ops.size() >= kChildrenRecordedTogether
                               ? std::min(ops.size() / 256, static_cast<size_t>(2 * (pool_->workers() + 1)))
                               : 1;
@@ -373,40 +374,42 @@ void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything
     }
     cuts.push_back(ops.size());
     if (damageRuns_.size() < chunks) damageRuns_.resize(chunks);
+    damageRunsUsed_ = chunks;
     auto scan = [&](int k) {
         auto& run = damageRuns_[static_cast<size_t>(k)];
         run.spans.assign(static_cast<size_t>(bands), PixelRect{});
         run.work.assign(static_cast<size_t>(bands), 0.0);
-        run.drawn.clear();
-        run.knownSeen = 0;
+        run.steps.resize(static_cast<size_t>(bands));
+        for (auto& steps : run.steps) steps.clear();
+        run.knownSeen = run.objects = 0;
         scanDamage(list, cuts[static_cast<size_t>(k)], cuts[static_cast<size_t>(k) + 1], run);
     };
     if (chunks > 1) pool_->parallelFor(static_cast<int>(chunks), scan);
     else scan(0);
     bandWork_.assign(static_cast<size_t>(bands), 0.0);
+    size_t knownSeen = 0, objects = 0;
     for (size_t k = 0; k < chunks; ++k) {
         const auto& run = damageRuns_[k];
         for (size_t b = 0; b < bandSpans_.size(); ++b) {
             bandSpans_[b] = bandSpans_[b].united(run.spans[b]);
             bandWork_[b] += run.work[b];
         }
-        drawnNow_.insert(drawnNow_.end(), run.drawn.begin(), run.drawn.end());
         knownSeen += run.knownSeen;
+        objects += run.objects;
     }
     // What was drawn last time and is no longer leaves its place to redraw. (An object that merely took the place
     // in memory of one that is gone is not the one that was drawn.)
-    if (knownSeen < drawnLast_.size()) {
+    if (knownSeen < objectsLast_) {
         std::vector<const void*> stayed;
         stayed.reserve(knownSeen);
         for (const auto& d : drawnNow_)
-            if (d.known) stayed.push_back(d.node);
+            if (d.node && d.known) stayed.push_back(d.node);
         std::sort(stayed.begin(), stayed.end());
         for (const auto& d : drawnLast_)
-            if (!std::binary_search(stayed.begin(), stayed.end(), d.node)) markDamage(d.bounds);
+            if (d.node && !std::binary_search(stayed.begin(), stayed.end(), d.node)) markDamage(d.bounds);
     }
     drawnLast_.swap(drawnNow_);
-    lastAt_.assign(ops.size(), -1);
-    for (size_t k = 0; k < drawnLast_.size(); ++k) lastAt_[drawnLast_[k].firstOp] = static_cast<int32_t>(k);
+    objectsLast_ = objects;
     for (auto& span : bandSpans_) span = span.intersected(frame);
 }
 
@@ -470,20 +473,25 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     pieceOrder_.resize(pieces_.size());
     for (size_t k = 0; k < pieceOrder_.size(); ++k) pieceOrder_[k] = static_cast<int>(k);
     std::stable_sort(pieceOrder_.begin(), pieceOrder_.end(), [&](int a, int b) { return pieceWork_[a] > pieceWork_[b]; });
-    // Each piece gets the steps that touch it, in drawing order.
+    // Each piece's thread gathers the steps that touch it, in drawing order, from the damage scan's runs.
     pieceOps_.resize(pieces_.size());
-    for (auto& ops : pieceOps_) ops.clear();
-    for (size_t i = 0; i < list_.ops.size(); ++i) {
-        const PixelRect& b = list_.ops[i].bounds;
-        // Pieces are in row order: find the first that ends below the step's top.
-        auto it = std::upper_bound(pieces_.begin(), pieces_.end(), b.y0, [](int y, const PixelRect& p) { return y < p.y1; });
-        for (; it != pieces_.end() && it->y0 < b.y1; ++it)
-            if (b.x0 < it->x1 && it->x0 < b.x1) pieceOps_[static_cast<size_t>(it - pieces_.begin())].push_back(static_cast<int>(i));
-    }
     const uint32_t clear = Picture::premultiply(color);
     auto drawPiece = [&](int k) {
         const auto piece = static_cast<size_t>(pieceOrder_[static_cast<size_t>(k)]);
-        executeBand(list_, pieceOps_[piece], *frame, pieces_[piece], clear);
+        const PixelRect& area = pieces_[piece];
+        auto& which = pieceOps_[piece];
+        which.clear();
+        const size_t b0 = static_cast<size_t>(area.y0 / kBandRows), b1 = static_cast<size_t>((area.y1 - 1) / kBandRows);
+        for (size_t r = 0; r < damageRunsUsed_; ++r) {
+            const auto& steps = damageRuns_[r].steps;
+            const size_t mark = which.size();
+            for (size_t b = b0; b <= b1; ++b) which.insert(which.end(), steps[b].begin(), steps[b].end());
+            if (b1 > b0) { // a step that touches several of the piece's bands is drawn once
+                std::sort(which.begin() + static_cast<ptrdiff_t>(mark), which.end());
+                which.erase(std::unique(which.begin() + static_cast<ptrdiff_t>(mark), which.end()), which.end());
+            }
+        }
+        executeBand(list_, which, *frame, area, clear);
     };
     frame->flush();
     if (pool_ && pieces_.size() > 1) {

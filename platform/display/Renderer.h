@@ -86,37 +86,40 @@ public:
     static constexpr size_t kChildrenRecordedTogether = 512;
 
 private:
+    // What an object drew in a pass, kept at the place in the pass's list where its steps begin (node null: no
+    // object's steps begin there).
     struct Drawn {
-        const void* node;
+        const void* node = nullptr;
         PixelRect bounds;
-        uint64_t signature;
-        size_t firstOp; // where its steps began in the pass's list
-        bool known;     // drawn by the pass before, too
+        uint64_t signature = 0;
+        bool known = false; // drawn by the pass before, too
     };
-    // What one run of the list's steps found: the columns to draw again and the work (pixels its steps cover)
-    // per band, and what it drew.
+    // What one run of the list's steps found: the columns to draw again, the work (pixels its steps cover) and its
+    // steps, in order, per band.
     struct DamageRun {
         std::vector<PixelRect> spans;
         std::vector<double> work;
-        std::vector<Drawn> drawn;
+        std::vector<std::vector<int>> steps;
         size_t knownSeen = 0; // objects it drew that the pass before drew, too
+        size_t objects = 0;   // objects it drew
     };
     void findDamage(const DrawList& list, PixelRect frame, bool everything);
-    void scanDamage(const DrawList& list, size_t from, size_t to, DamageRun& run) const;
+    void scanDamage(const DrawList& list, size_t from, size_t to, DamageRun& run);
     void markDamage(const PixelRect& r);
 
     int threads_ = 1;
     std::unique_ptr<WorkerPool> pool_;
     std::unique_ptr<FilterCache> filters_;
-    std::vector<Drawn> drawnLast_, drawnNow_; // the objects drawn by the last pass and by this one
-    std::vector<int32_t> lastAt_;             // per step of the last pass: the object whose steps began there (-1: none)
+    std::vector<Drawn> drawnLast_, drawnNow_; // per step of the last pass and of this one: the object drawn from it
+    size_t objectsLast_ = 0;                  // objects drawn by the last pass
+    size_t damageRunsUsed_ = 0;               // runs of this pass's damage scan
     std::vector<PixelRect> bandSpans_; // per band: the columns to draw again (empty: none)
     std::vector<PixelRect> damage_;
     std::vector<DamageRun> damageRuns_;
     DrawList list_;
     std::vector<DrawList> scratch_;
     std::vector<PixelRect> pieces_;            // what the threads draw: runs of damaged bands
-    std::vector<std::vector<int>> pieceOps_;   // per piece: the steps that touch it
+    std::vector<std::vector<int>> pieceOps_;   // per piece: the steps that touch it (made by its thread)
     std::vector<double> bandWork_, pieceWork_; // the work in each damaged band and in each piece
     std::vector<int> pieceOrder_;              // the pieces, largest first
     uint64_t lastStageVersion_ = 0;
