@@ -87,7 +87,11 @@ public:
     // Something about this object changed the picture: mark for the next frame.
     void invalidate();
     bool renderDirty() const { return renderDirty_; }
-    void clearRenderDirty() { renderDirty_ = false; }
+    // Written only when set: the renderer's threads then leave the memory of thousands of unchanged objects
+    // as it was, shared, rather than taking it over each frame.
+    void clearRenderDirty() {
+        if (renderDirty_) renderDirty_ = false;
+    }
     // Rises with every change of this object itself (not of its children): what it and everything in it draws
     // counts as changed.
     uint64_t version() const { return version_; }

@@ -229,7 +229,7 @@ void Renderer::drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matr
         auto& lists = *ctx.scratch;
         if (lists.size() < static_cast<size_t>(runs)) lists.resize(static_cast<size_t>(runs));
         std::atomic<bool> alone{true};
-        ctx.pool->parallelFor(runs, [&](int k) {
+        ctx.pool->parallelForByThread(runs, [&](int k) {
             RenderContext sub = ctx;
             sub.list = &lists[static_cast<size_t>(k)];
             sub.list->clear();
@@ -384,7 +384,7 @@ void Renderer::findDamage(const DrawList& list, PixelRect frame, bool everything
         run.knownSeen = run.objects = 0;
         scanDamage(list, cuts[static_cast<size_t>(k)], cuts[static_cast<size_t>(k) + 1], run);
     };
-    if (chunks > 1) pool_->parallelFor(static_cast<int>(chunks), scan);
+    if (chunks > 1) pool_->parallelForByThread(static_cast<int>(chunks), scan);
     else scan(0);
     bandWork_.assign(static_cast<size_t>(bands), 0.0);
     size_t knownSeen = 0, objects = 0;
@@ -440,9 +440,10 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     lastStageVersion_ = stage.version();
 
     // The damaged bands, grouped into pieces of work: a dozen per thread, of about equal work (the pixels its
-    // steps cover, found by the damage scan, and the pixels it clears), handed out from one shared counter,
-    // largest first, so that the threads end together even when the machine slows one of them. On one thread,
-    // a few tall pieces: each cuts the pictures it crosses into more composites.
+    // steps cover, found by the damage scan, and the pixels it clears). Each thread draws a run of them, the same
+    // rows as in the last frame while the pieces stay the same, whose pixels its cache still holds, then helps
+    // with the others' runs, so that the threads end together even when the machine slows one of them. On one
+    // thread, a few tall pieces: each cuts the pictures it crosses into more composites.
     bool anyDamage = false;
     double work = 0;
     for (size_t b = 0; b < bandSpans_.size(); ++b) {
@@ -470,14 +471,11 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
             pieceWork_.push_back(bandWork_[b]);
         }
     }
-    pieceOrder_.resize(pieces_.size());
-    for (size_t k = 0; k < pieceOrder_.size(); ++k) pieceOrder_[k] = static_cast<int>(k);
-    std::stable_sort(pieceOrder_.begin(), pieceOrder_.end(), [&](int a, int b) { return pieceWork_[a] > pieceWork_[b]; });
     // Each piece's thread gathers the steps that touch it, in drawing order, from the damage scan's runs.
     pieceOps_.resize(pieces_.size());
     const uint32_t clear = Picture::premultiply(color);
     auto drawPiece = [&](int k) {
-        const auto piece = static_cast<size_t>(pieceOrder_[static_cast<size_t>(k)]);
+        const auto piece = static_cast<size_t>(k);
         const PixelRect& area = pieces_[piece];
         auto& which = pieceOps_[piece];
         which.clear();
@@ -495,7 +493,7 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     };
     frame->flush();
     if (pool_ && pieces_.size() > 1) {
-        pool_->parallelFor(static_cast<int>(pieces_.size()), drawPiece);
+        pool_->parallelForByThread(static_cast<int>(pieces_.size()), drawPiece);
     } else {
         for (int k = 0; k < static_cast<int>(pieces_.size()); ++k) drawPiece(k);
     }

@@ -121,7 +121,6 @@ private:
     std::vector<PixelRect> pieces_;            // what the threads draw: runs of damaged bands
     std::vector<std::vector<int>> pieceOps_;   // per piece: the steps that touch it (made by its thread)
     std::vector<double> bandWork_, pieceWork_; // the work in each damaged band and in each piece
-    std::vector<int> pieceOrder_;              // the pieces, largest first
     uint64_t lastStageVersion_ = 0;
     uint64_t pass_ = 0;
     uint64_t rendered_ = 0;

@@ -8,8 +8,19 @@
 
 namespace platform {
 
+namespace {
+// Which pool's worker this thread is, and which of its threads (1 and up; callers count as 0).
+thread_local const WorkerPool* tlPool = nullptr;
+thread_local int tlIndex = 0;
+} // namespace
+
 WorkerPool::WorkerPool(int workers, std::chrono::microseconds spin) : spin_(spin) {
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+    for (int i = 0; i < workers; ++i)
+        threads_.emplace_back([this, i] {
+            tlPool = this;
+            tlIndex = i + 1;
+            work();
+        });
 }
 
 WorkerPool::~WorkerPool() {
@@ -63,21 +74,41 @@ void WorkerPool::submit(std::function<void()> task) {
     wake_.notify_one();
 }
 
-void WorkerPool::parallelFor(int n, const std::function<void(int)>& fn) {
+void WorkerPool::parallelFor(int n, const std::function<void(int)>& fn) { run(n, 1, fn); }
+
+void WorkerPool::parallelForByThread(int n, const std::function<void(int)>& fn) { run(n, workers() + 1, fn); }
+
+void WorkerPool::run(int n, int shares, const std::function<void(int)>& fn) {
     if (n <= 0) return;
+    shares = std::clamp(shares, 1, n);
     // Shared with helpers that may start only after every index is taken: they then find nothing left to run.
-    struct Run {
+    struct alignas(64) Share {
         std::atomic<int> next{0};
-        int n = 0;
+        int end = 0;
+    };
+    struct Run {
+        std::unique_ptr<Share[]> shares;
+        int count = 0, n = 0;
         std::atomic<int> done{0};
         std::mutex mutex;
         std::condition_variable finished;
     };
     auto run = std::make_shared<Run>();
     run->n = n;
-    auto take = [run, &fn] {
+    run->count = shares;
+    run->shares = std::make_unique<Share[]>(static_cast<size_t>(shares));
+    for (int k = 0; k < shares; ++k) {
+        run->shares[k].next.store(static_cast<int>(static_cast<int64_t>(n) * k / shares), std::memory_order_relaxed);
+        run->shares[k].end = static_cast<int>(static_cast<int64_t>(n) * (k + 1) / shares);
+    }
+    // Each thread runs its own share first, then helps with the others', each from one counter of its own.
+    auto take = [this, run, &fn] {
+        const int me = tlPool == this ? tlIndex % run->count : 0;
         int ran = 0;
-        for (int i; (i = run->next.fetch_add(1)) < run->n; ++ran) fn(i);
+        for (int s = 0; s < run->count; ++s) {
+            Share& share = run->shares[(me + s) % run->count];
+            for (int i; (i = share.next.fetch_add(1)) < share.end; ++ran) fn(i);
+        }
         if (ran == 0) return;
         std::lock_guard<std::mutex> lock(run->mutex);
         if (run->done.fetch_add(ran, std::memory_order_release) + ran == run->n) run->finished.notify_all();

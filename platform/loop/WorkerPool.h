@@ -31,6 +31,10 @@ public:
     // Runs fn(0) .. fn(n - 1) on the workers and the calling thread, each index once, handed out in order from one
     // shared counter; returns when all have run.
     void parallelFor(int n, const std::function<void(int)>& fn);
+    // The same, each thread first running a share of its own: the pool's threads and the caller each take an
+    // equal run of the indices, in order, then help with the others'. Work given in the same order every time
+    // (the bands of a frame) thus mostly lands on the thread that did it last time, whose cache still holds it.
+    void parallelForByThread(int n, const std::function<void(int)>& fn);
 
     // The threads this machine offers the app: its cores, at most 8.
     static int machineThreads();
@@ -39,6 +43,7 @@ public:
 
 private:
     void work();
+    void run(int n, int shares, const std::function<void(int)>& fn);
     // Whether `ready` became true within the spin time.
     template <class Ready>
     bool watch(Ready ready) const;

@@ -25,6 +25,8 @@ TEST(WorkerPool, ParallelForRunsEveryIndexOnceWithAnyNumberOfWorkers) {
                 std::vector<std::atomic<int>> hits(static_cast<size_t>(n));
                 pool.parallelFor(n, [&](int i) { hits[static_cast<size_t>(i)].fetch_add(1); });
                 for (int i = 0; i < n; ++i) ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << "n=" << n << " i=" << i;
+                pool.parallelForByThread(n, [&](int i) { hits[static_cast<size_t>(i)].fetch_add(1); });
+                for (int i = 0; i < n; ++i) ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 2) << "by thread, n=" << n << " i=" << i;
                 if (n == 1000) std::this_thread::sleep_for(spin * 2);
                 std::atomic<int> ran{0};
                 for (int i = 0; i < 5; ++i) pool.submit([&] { ran.fetch_add(1); });
@@ -34,20 +36,25 @@ TEST(WorkerPool, ParallelForRunsEveryIndexOnceWithAnyNumberOfWorkers) {
 }
 
 TEST(WorkerPool, ParallelForSharesTheWorkAmongThreads) {
-    WorkerPool pool(3);
-    std::mutex m;
-    std::set<std::thread::id> seen;
-    std::atomic<int> waiting{0};
-    // Four indices that each wait until all four run at once: only four threads can finish this.
-    pool.parallelFor(4, [&](int) {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            seen.insert(std::this_thread::get_id());
-        }
-        waiting.fetch_add(1);
-        while (waiting.load() < 4) std::this_thread::yield();
-    });
-    EXPECT_EQ(seen.size(), 4u);
+    for (bool byThread : {false, true}) {
+        SCOPED_TRACE(byThread);
+        WorkerPool pool(3);
+        std::mutex m;
+        std::set<std::thread::id> seen;
+        std::atomic<int> waiting{0};
+        // Four indices that each wait until all four run at once: only four threads can finish this.
+        auto meet = [&](int) {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                seen.insert(std::this_thread::get_id());
+            }
+            waiting.fetch_add(1);
+            while (waiting.load() < 4) std::this_thread::yield();
+        };
+        if (byThread) pool.parallelForByThread(4, meet);
+        else pool.parallelFor(4, meet);
+        EXPECT_EQ(seen.size(), 4u);
+    }
 }
 
 TEST(WorkerPool, QueuedTasksRunBeforeThePoolEnds) {
