@@ -4,20 +4,18 @@
 
 namespace platform {
 
+// Both tell the loop under the lock: a waiter that then finds nothing left to wait for may end the loop at once,
+// and must not do so while this thread still uses its condition variable.
 void Loop::post(std::function<void()> fn) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        posted_.push_back(std::move(fn));
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    posted_.push_back(std::move(fn));
     cv_.notify_all();
 }
 
 void Loop::endWork() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        inFlight_.fetch_sub(1);
-        ++workGeneration_;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    inFlight_.fetch_sub(1);
+    ++workGeneration_;
     cv_.notify_all();
 }
 
