@@ -227,12 +227,7 @@ void Container::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
     if (!graphics_.empty()) ctx.fillRects(graphics_.fills(), m, alpha);
 }
 
-bool Container::drawsAlone() const {
-    if (!filters().empty()) return false;
-    for (const auto& c : children_)
-        if (c->visible() && !c->drawsAlone()) return false;
-    return true;
-}
+bool Container::drawsAlone() const { return filters().empty(); } // its own fills; the renderer asks each child
 
 void Container::draw(RenderContext& ctx, const Matrix& m, double alpha) {
     drawOwn(ctx, m, alpha);

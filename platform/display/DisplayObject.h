@@ -78,8 +78,9 @@ public:
 
     // Drawing (by the renderer). `m` maps own coordinates to the target picture.
     virtual void draw(RenderContext& ctx, const Matrix& m, double alpha);
-    // Whether drawing it touches nothing shared (no cached art or text, no filters), so that the renderer may draw
-    // many such objects on several threads at once. Asked by those threads, each just before it draws the object.
+    // Whether drawing it (itself, not its children) touches nothing shared (no cached art or text, no filters), so
+    // that the renderer may draw many such objects on several threads at once. Asked by those threads, each just
+    // before it draws the object.
     virtual bool drawsAlone() const { return false; }
     // The object as a container, if it is one (cheaper than a cast where the tree is walked every frame).
     virtual Container* asContainer() { return nullptr; }

@@ -202,6 +202,13 @@ void drawChild(RenderContext& ctx, DisplayObject& child, const Matrix& m, double
         child.clearRenderDirty();
         return;
     }
+    if (ctx.aloneOnly) {
+        if (!ctx.aloneOnly->load(std::memory_order_relaxed)) return; // everything is recorded again anyway
+        if (!child.drawsAlone()) {
+            ctx.aloneOnly->store(false, std::memory_order_relaxed);
+            return;
+        }
+    }
     const Matrix cm = m * child.localMatrix();
     const double a = alpha * child.alpha();
     ctx.owner = &child;
@@ -220,9 +227,10 @@ void Renderer::drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matr
     const uint64_t path = ctx.pathVersion;
     const auto& kids = c->children();
     // Thousands of plain children (the brush elements) are recorded by every thread, each a run of them into a
-    // list of its own; the lists then follow each other in drawing order. Each run asks its own children whether
-    // they draw alone (walking thousands of objects is the slow part, so no thread walks them all first); when
-    // one does not, the runs' lists are dropped and the children are recorded here, one after the other.
+    // list of its own; the lists then follow each other in drawing order. Each run asks every object it records
+    // whether it draws alone, on the way (walking thousands of objects is the slow part, so no thread walks them
+    // all first); when one does not, the runs' lists are dropped and the children are recorded here, one after
+    // the other.
     bool recorded = false;
     if (ctx.pool && ctx.scratch && kids.size() >= kChildrenRecordedTogether) {
         const int runs = std::min(static_cast<int>(kids.size() / 64), 4 * (ctx.pool->workers() + 1));
@@ -234,13 +242,10 @@ void Renderer::drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matr
             sub.list = &lists[static_cast<size_t>(k)];
             sub.list->clear();
             sub.pool = nullptr;
+            sub.aloneOnly = &alone;
             const size_t from = kids.size() * static_cast<size_t>(k) / static_cast<size_t>(runs);
             const size_t to = kids.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(runs);
-            for (size_t i = from; i < to && alone.load(std::memory_order_relaxed); ++i) {
-                DisplayObject& child = *kids[i];
-                if (child.visible() && !child.drawsAlone()) alone.store(false, std::memory_order_relaxed);
-                else drawChild(sub, child, m, alpha, path);
-            }
+            for (size_t i = from; i < to && alone.load(std::memory_order_relaxed); ++i) drawChild(sub, *kids[i], m, alpha, path);
         });
         recorded = alone.load();
         for (int k = 0; k < runs; ++k) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -41,6 +42,7 @@ struct RenderContext {
     FilterCache* filters = nullptr;       // filter results kept between passes (none: made afresh)
     WorkerPool* pool = nullptr;           // threads that may record many children at once (none: this one only)
     std::vector<DrawList>* scratch = nullptr; // their lists, kept between passes
+    std::atomic<bool>* aloneOnly = nullptr;   // set: only objects that draw alone may be drawn; cleared on one that does not
 };
 
 // One renderer for the stage and for drawing a display object into a picture.
