@@ -207,6 +207,10 @@ void main::startGame() {
         stage.addChild(AssetsLoader);
     }
 
+    // The main screen waits behind the splash until the brushes are loaded: its art is drawn meanwhile, on the
+    // background threads, so that its first frame does not stall.
+    platform::prepareArtInBackground(stage);
+
     if (std::fmod(GV::CurrentTimesOpened, GV::ShowRatingEvery) == 0 && GV::CurrentTimesOpened < 10000) {
         EventOpenRatingForm();
         GV::CurrentTimesOpened = 10000;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/display/SvgGraphic.h"
 #include "platform/display/TextField.h"
+#include "platform/loop/WorkerPool.h"
 #include "platform/raster/Picture.h"
 
 namespace platform {
@@ -119,6 +121,49 @@ void ClipPart::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
     Container::drawOwn(ctx, m, alpha);
     // The part's coordinates start at its box; the SVG's at the graphic's origin.
     drawArt(ctx, *svg_, id_, m * Matrix::translation(-box_.x, -box_.y), alpha);
+}
+
+namespace {
+
+struct ArtRequest {
+    std::string id;
+    double sx, sy;
+};
+
+// The art a clip or clip part draws, at the scale it has on the stage now (turned or mirrored art is drawn per
+// frame and not kept, so it is not asked for).
+void collectArt(const DisplayObject& node, std::map<std::shared_ptr<SvgGraphic>, std::vector<ArtRequest>>& out,
+                const std::shared_ptr<SvgGraphic>& svg, const std::string& id) {
+    const Matrix m = node.concatenatedMatrix();
+    if (!svg || m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) return;
+    out[svg].push_back({id, m.a, m.d});
+}
+
+} // namespace
+
+std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root) {
+    std::map<std::shared_ptr<SvgGraphic>, std::vector<ArtRequest>> wanted;
+    std::vector<const DisplayObject*> todo{&root};
+    while (!todo.empty()) {
+        const DisplayObject* node = todo.back();
+        todo.pop_back();
+        if (const auto* clip = dynamic_cast<const Clip*>(node); clip && clip->look_ > 0)
+            collectArt(*clip, wanted, clip->looks_[static_cast<size_t>(clip->look_ - 1)], "");
+        else if (const auto* part = dynamic_cast<const ClipPart*>(node))
+            collectArt(*part, wanted, part->svg_, part->id_);
+        if (auto* c = const_cast<DisplayObject*>(node)->asContainer())
+            for (const auto& child : c->children()) todo.push_back(child.get());
+    }
+    std::vector<std::future<void>> done;
+    for (auto& [svg, requests] : wanted) {
+        auto task = std::make_shared<std::packaged_task<void()>>([svg = svg, requests = std::move(requests)] {
+            double ox = 0, oy = 0;
+            for (const auto& r : requests) svg->rendered(r.id, r.sx, r.sy, true, ox, oy);
+        });
+        done.push_back(task->get_future());
+        WorkerPool::background().submit([task] { (*task)(); });
+    }
+    return done;
 }
 
 } // namespace platform

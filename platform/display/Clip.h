@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ protected:
     void setStage(Stage* s) override;
 
 private:
+    friend std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root);
     void buildChildren();
     bool built_ = false;
     std::string graphicClass_;
@@ -49,6 +51,12 @@ private:
 };
 
 using ClipPtr = std::shared_ptr<Clip>;
+
+// Draws the art of every clip and clip part in `root` (shown or not) at the scale it has on the stage now, on the
+// background threads, into the art's caches: a screen built behind another (the main screen behind the splash)
+// then shows its first frame without drawing its art. What is not ready by then is drawn as always. The futures
+// tell when each graphic's art is done.
+std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root);
 
 // One named element of an editor graphic, drawn from the graphic's SVG.
 class ClipPart : public Sprite {
@@ -63,6 +71,7 @@ protected:
     void drawOwn(RenderContext& ctx, const Matrix& m, double alpha) override;
 
 private:
+    friend std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root);
     std::shared_ptr<SvgGraphic> svg_;
     std::string id_;
     Rect box_; // in the graphic's coordinates; the part is placed at box_.x, box_.y

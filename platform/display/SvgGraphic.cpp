@@ -225,6 +225,11 @@ RsvgHandle* SvgGraphic::handleFor(const std::string& id, bool antialias) const {
 }
 
 void SvgGraphic::render(cairo_t* cr, const std::string& id, bool antialias) const {
+    std::lock_guard guard(lock_);
+    renderLocked(cr, id, antialias);
+}
+
+void SvgGraphic::renderLocked(cairo_t* cr, const std::string& id, bool antialias) const {
     RsvgHandle* h = handleFor(id, antialias);
     if (!h) return;
     RsvgRectangle viewport{0, 0, width_, height_};
@@ -240,6 +245,7 @@ void SvgGraphic::render(cairo_t* cr, const std::string& id, bool antialias) cons
 
 std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, double sy, bool antialias,
                                               double& originX, double& originY) const {
+    std::lock_guard guard(lock_);
     auto& list = cache_[id];
     for (auto& e : list) {
         if (std::abs(e.sx - sx) < 1e-6 && std::abs(e.sy - sy) < 1e-6 && e.aa == antialias) {
@@ -263,9 +269,10 @@ std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, 
     cairo_t* cr = cairo_create(PictureSurfaces::cairo(*pic));
     cairo_translate(cr, -x0, -y0);
     cairo_scale(cr, sx, sy);
-    render(cr, id, antialias);
+    renderLocked(cr, id, antialias);
     cairo_destroy(cr);
     pic->changed();
+    made_.fetch_add(1);
     originX = x0;
     originY = y0;
     if (list.size() > 4) list.erase(list.begin());

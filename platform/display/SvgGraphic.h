@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,13 +45,19 @@ public:
 
     // Draws the look's own art (id = "") or one named element into `cr` at the graphic's coordinates.
     void render(cairo_t* cr, const std::string& id, bool antialias) const;
-    // A picture of the art at the given scale, cached per scale and anti-aliasing.
+    // A picture of the art at the given scale, cached per scale and anti-aliasing. Safe from several threads: one
+    // graphic draws for one of them at a time (different graphics draw at once).
     std::shared_ptr<Picture> rendered(const std::string& id, double sx, double sy, bool antialias, double& originX,
                                       double& originY) const;
+    // Pictures of art drawn so far (not taken from a cache), by all graphics.
+    static uint64_t picturesMade() { return made_.load(); }
 
 private:
     SvgGraphic() = default;
     RsvgHandle* handleFor(const std::string& id, bool antialias) const;
+    void renderLocked(cairo_t* cr, const std::string& id, bool antialias) const;
+    mutable std::mutex lock_; // the handles and the cache
+    static inline std::atomic<uint64_t> made_{0};
     double width_ = 0, height_ = 0;
     std::vector<Part> parts_;
     std::vector<Text> texts_;

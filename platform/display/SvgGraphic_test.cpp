@@ -7,6 +7,9 @@
 #include <fstream>
 #include <random>
 
+#include "platform/display/Clip.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/Stage.h"
 #include "platform/raster/Picture.h"
 #include "platform/testing/TestRuntime.h"
 
@@ -135,3 +138,59 @@ TEST_F(CrispFormTest, AnUnreadableCrispFormLeavesTheLookItself) {
 }
 
 } // namespace
+
+namespace {
+
+// A screen built behind another, as the main screen is behind the splash: a scaled group of the app's icons and a
+// form with named parts, hidden.
+struct HiddenScreen {
+    platform::SpritePtr screen = std::make_shared<platform::Sprite>();
+    explicit HiddenScreen(platform::Stage& stage) {
+        screen->setVisible(false);
+        screen->setScale(0.8);
+        for (int look = 1; look <= 3; ++look) {
+            auto icon = platform::Clip::create("ClassEffectIcon");
+            icon->gotoAndStop(look);
+            icon->setPosition(40 + 130 * look, 1500);
+            screen->addChild(icon);
+        }
+        auto form = platform::Clip::create("ClassColoringBookGra");
+        form->setPosition(30, 60);
+        screen->addChild(form);
+        stage.addChild(screen);
+    }
+    std::shared_ptr<platform::Picture> shown(platform::Stage& stage) {
+        screen->setVisible(true);
+        platform::Renderer r;
+        std::shared_ptr<platform::Picture> frame;
+        r.renderStage(stage, frame);
+        return frame;
+    }
+};
+
+} // namespace
+
+TEST(ArtPreparation, AHiddenScreensArtIsDrawnInTheBackgroundSoItsFirstFrameDrawsNoneAndLooksTheSame) {
+    platform::testing::TestRuntime rt;
+    platform::forgetLoadedGraphics();
+    HiddenScreen prepared(rt.stage());
+    ASSERT_GT(prepared.screen->numChildren(), 0);
+    const uint64_t before = platform::SvgGraphic::picturesMade();
+    auto done = platform::prepareArtInBackground(rt.stage());
+    EXPECT_EQ(done.size(), 4u); // one job per graphic: three icon looks and the form
+    for (auto& d : done) d.wait();
+    const uint64_t made = platform::SvgGraphic::picturesMade();
+    EXPECT_GT(made, before + 4); // the form's named parts as well
+    const auto frame = prepared.shown(rt.stage());
+    EXPECT_EQ(platform::SvgGraphic::picturesMade(), made) << "the first frame drew art again";
+
+    // The same screen, its art drawn by its first frame: the same picture.
+    prepared.screen->removeFromParent();
+    platform::forgetLoadedGraphics();
+    HiddenScreen plain(rt.stage());
+    const auto expected = plain.shown(rt.stage());
+    EXPECT_GT(platform::SvgGraphic::picturesMade(), made);
+    frame->flush();
+    expected->flush();
+    EXPECT_EQ(std::memcmp(frame->data(), expected->data(), static_cast<size_t>(frame->stride()) * frame->height()), 0);
+}
