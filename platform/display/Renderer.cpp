@@ -248,12 +248,18 @@ void Renderer::drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matr
             for (size_t i = from; i < to && alone.load(std::memory_order_relaxed); ++i) drawChild(sub, *kids[i], m, alpha, path);
         });
         recorded = alone.load();
+        if (recorded) { // each run's steps copied into their place by the thread that recorded them
+            std::vector<size_t> at(static_cast<size_t>(runs) + 1, ctx.list->ops.size());
+            for (int k = 0; k < runs; ++k) at[static_cast<size_t>(k) + 1] = at[static_cast<size_t>(k)] + lists[static_cast<size_t>(k)].ops.size();
+            ctx.list->ops.resize(at.back());
+            ctx.pool->parallelForByThread(runs, [&](int k) {
+                const auto& ops = lists[static_cast<size_t>(k)].ops;
+                std::copy(ops.begin(), ops.end(), ctx.list->ops.begin() + static_cast<ptrdiff_t>(at[static_cast<size_t>(k)]));
+            });
+        }
         for (int k = 0; k < runs; ++k) {
             auto& run = lists[static_cast<size_t>(k)];
-            if (recorded) {
-                ctx.list->ops.insert(ctx.list->ops.end(), run.ops.begin(), run.ops.end());
-                ctx.list->keep.insert(ctx.list->keep.end(), run.keep.begin(), run.keep.end());
-            }
+            if (recorded) ctx.list->keep.insert(ctx.list->keep.end(), run.keep.begin(), run.keep.end());
             run.clear();
         }
     }
