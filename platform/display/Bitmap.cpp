@@ -38,10 +38,7 @@ Rect Bitmap::localBounds() const {
 
 bool Bitmap::hitsOwnContent(double lx, double ly) const { return localBounds().contains(lx, ly); }
 
-bool Bitmap::drawsAlone() const {
-    if (!filters().empty()) return false;
-    return true;
-}
+bool Bitmap::drawsAlone() const { return filters().empty(); }
 
 void Bitmap::draw(RenderContext& ctx, const Matrix& m, double alpha) {
     const auto& pic = picture();

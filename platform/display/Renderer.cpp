@@ -19,7 +19,6 @@ void RenderContext::compositeAt(const Picture& src, int x, int y, double alpha) 
     if (bounds.empty()) return;
     const auto coverage = src.coverage();
     if (coverage == Picture::Coverage::Transparent) return; // an empty layer changes nothing
-    src.rowSpans(); // found here, once, not by bands racing for them
     DrawOp op;
     op.kind = DrawOp::Kind::Composite;
     op.picture = &src;
@@ -27,6 +26,8 @@ void RenderContext::compositeAt(const Picture& src, int x, int y, double alpha) 
     op.y = y;
     op.alpha = std::min(alpha, 1.0);
     op.opaque = op.alpha >= 1 && coverage == Picture::Coverage::Opaque;
+    // The visible runs a full-opacity composite keeps to: found here, once, not by bands racing for them.
+    if (op.alpha >= 1) src.rowSpans();
     op.bounds = bounds;
     op.owner = owner;
     op.signature = mixSignature(mixSignature(mixSignature(pathVersion, reinterpret_cast<uintptr_t>(&src)), src.version()),

@@ -94,14 +94,6 @@ void rowPortable(uint32_t* d, const uint32_t* s, int n) {
     }
 }
 
-bool vectorized() {
-#ifdef GLIMMER_SPRITE_OVER_AVX2
-    return hasAvx2();
-#else
-    return false;
-#endif
-}
-
 void row(uint32_t* d, const uint32_t* s, int n) {
 #ifdef GLIMMER_SPRITE_OVER_AVX2
     if (hasAvx2()) return rowAvx2(d, s, n);

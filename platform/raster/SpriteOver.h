@@ -20,8 +20,6 @@ void composite(uint32_t* rows, int strideWords, int firstRow, const Picture& src
 void row(uint32_t* d, const uint32_t* s, int n);
 // The same in plain code, one pixel at a time (machines without the vector instructions).
 void rowPortable(uint32_t* d, const uint32_t* s, int n);
-// Whether row() runs vector code on this machine.
-bool vectorized();
 
 } // namespace sprite_over
 } // namespace platform
