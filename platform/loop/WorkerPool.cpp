@@ -4,6 +4,10 @@
 #include <atomic>
 #include <memory>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "platform/loop/Loop.h"
 
 namespace platform {
@@ -131,12 +135,23 @@ void WorkerPool::run(int n, int shares, const std::function<void(int)>& fn) {
 }
 
 int WorkerPool::machineThreads() {
-    const unsigned hw = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(hw), 1, 8);
+    // The cores this process may run on, not every core of the host: a container, `taskset` or a phone's big
+    // cores leave fewer, and a thread more than there are cores only waits for its turn and evicts the others'
+    // caches.
+    int cores = 0;
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
+    if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 8);
 }
 
 WorkerPool& WorkerPool::background() {
-    static WorkerPool pool(machineThreads());
+    // Background jobs (decoding, art prepared while the splash shows) share the cores with the frames: one thread
+    // fewer than the cores leaves the loop thread its own, with at least one and at most four.
+    static WorkerPool pool(std::clamp(machineThreads() - 1, 1, 4));
     return pool;
 }
 

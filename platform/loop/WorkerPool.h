@@ -36,7 +36,7 @@ public:
     // (the bands of a frame) thus mostly lands on the thread that did it last time, whose cache still holds it.
     void parallelForByThread(int n, const std::function<void(int)>& fn);
 
-    // The threads this machine offers the app: its cores, at most 8.
+    // The threads this machine offers the app: the cores the process may run on (its CPU affinity), at most 8.
     static int machineThreads();
     // The pool of background jobs (decoding and the like), made on first use.
     static WorkerPool& background();

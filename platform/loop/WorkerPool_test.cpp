@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "platform/loop/Clock.h"
 #include "platform/loop/Loop.h"
 
@@ -89,6 +91,24 @@ TEST(WorkerPool, BackgroundWorkReportsOnTheLoopThread) {
     EXPECT_NE(workedOn, loopThread);
     EXPECT_EQ(reportedOn, loopThread);
     EXPECT_EQ(loop.inFlight(), 0);
+}
+
+// A process allowed on fewer cores than the host has (taskset, a container) gets as many threads as it may use.
+TEST(WorkerPool, MachineThreadsFollowTheCpuAffinity) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+    for (size_t count = 1; count <= allowed.size(); ++count) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (size_t i = 0; i < count; ++i) CPU_SET(allowed[i], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(WorkerPool::machineThreads(), static_cast<int>(count));
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(WorkerPool::machineThreads(), std::min(CPU_COUNT(&all), 8));
 }
 
 } // namespace
