@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/display/Event.h"
+#include "platform/events/Event.h"
 
 namespace platform {
 class EventDispatcher;

@@ -3,8 +3,8 @@
 #include "core/GlobalVarContainer.h"
 #include "drawing/GlowCanvas.h"
 #include "platform/Runtime.h"
-#include "platform/display/Event.h"
 #include "platform/display/Stage.h"
+#include "platform/events/Event.h"
 
 using GV = GlobalVarContainer;
 

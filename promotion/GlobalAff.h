@@ -8,7 +8,7 @@
 
 #include <pugixml.hpp>
 
-#include "platform/display/EventDispatcher.h"
+#include "platform/events/EventDispatcher.h"
 #include "promotion/ClassCampaignDesc.h"
 #include "promotion/ClassDownloaderDesc.h"
 #include "promotion/SettingsElement.h"

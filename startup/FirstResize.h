@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/display/EventDispatcher.h"
+#include "platform/events/EventDispatcher.h"
 
 // Runs `then` once the stage size is settled: at once when some content has already handled the first resize,
 // otherwise at the first resize, after setting top-left alignment without scaling and applying the stage size rule.

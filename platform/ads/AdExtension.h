@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/display/Event.h"
-#include "platform/display/EventDispatcher.h"
+#include "platform/events/Event.h"
+#include "platform/events/EventDispatcher.h"
 
 namespace platform {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/ads/AdExtension.h"
-#include "platform/ads/TestAdSettings.h"
 #include "platform/device/Device.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/raster/Picture.h"
+#include "platform/settings/TestAdSettings.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/device/Device.h"
-#include "platform/display/EventDispatcher.h"
 #include "platform/display/Matrix.h"
+#include "platform/events/EventDispatcher.h"
 #include "platform/raster/Glow.h"
 
 typedef struct _cairo cairo_t;

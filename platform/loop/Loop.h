@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/display/EventDispatcher.h"
+#include "platform/events/EventDispatcher.h"
 #include "platform/loop/Clock.h"
 #include "platform/loop/Scheduler.h"
 

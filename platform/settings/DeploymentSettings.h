@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ads/TestAdSettings.h"
+#include "platform/settings/TestAdSettings.h"
 
 namespace platform {
 

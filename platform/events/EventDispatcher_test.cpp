@@ -1,4 +1,4 @@
-#include "platform/display/EventDispatcher.h"
+#include "platform/events/EventDispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/display/Event.h"
+#include "platform/events/Event.h"
 
 namespace platform {
 

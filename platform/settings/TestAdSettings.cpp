@@ -1,4 +1,4 @@
-#include "platform/ads/TestAdSettings.h"
+#include "platform/settings/TestAdSettings.h"
 
 #include <charconv>
 
