@@ -67,15 +67,14 @@ void Loop::waitForPost(std::chrono::milliseconds limit) {
 }
 
 Connection Loop::onFrame(std::function<void()> fn) {
-    return frames_.addEventListener("frame", [fn = std::move(fn)](Event&) { fn(); });
+    return frames_.add(std::move(fn));
 }
 
 void Loop::runFrameHandlers() {
-    Event e("frame");
     ++frameNumber_;
     const bool outer = !inFrame_;
     inFrame_ = true;
-    frames_.dispatchEvent(e);
+    frames_.walk([](std::function<void()>& fn) { fn(); });
     if (outer) inFrame_ = false;
 }
 

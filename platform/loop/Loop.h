@@ -8,9 +8,9 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/events/EventDispatcher.h"
 #include "platform/loop/Clock.h"
 #include "platform/loop/Scheduler.h"
+#include "platform/loop/Subscribers.h"
 
 namespace platform {
 
@@ -74,9 +74,13 @@ private:
     std::atomic<int> inFlight_{0};
     uint64_t workGeneration_ = 0;    // changes with every begin and end of work (under mutex_)
     uint64_t stalledGeneration_ = ~0ULL;
-    EventDispatcher frames_;
+    Subscribers<std::function<void()>> frames_;
     uint64_t frameNumber_ = 0;
     bool inFrame_ = false;
 };
+
+// The installed runtime's loop, for the parts of the platform below the runtime that post to it. Defined by the
+// runtime's assembly (Runtime.cpp); aborts with a message when no runtime is installed.
+Loop& appLoop();
 
 } // namespace platform
