@@ -12,14 +12,6 @@ extern char** environ;
 
 namespace platform {
 
-Rect Rect::united(const Rect& o) const {
-    if (empty()) return o;
-    if (o.empty()) return *this;
-    const double l = std::min(x, o.x), t = std::min(y, o.y);
-    const double r = std::max(right(), o.right()), b = std::max(bottom(), o.bottom());
-    return Rect{l, t, r - l, b - t};
-}
-
 ConfiguredDevice::ConfiguredDevice(Config c) : config_(std::move(c)) {}
 
 namespace {

@@ -2,20 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Rect.h"
+
 namespace platform {
-
-struct Rect {
-    double x = 0, y = 0, width = 0, height = 0;
-    double right() const { return x + width; }
-    double bottom() const { return y + height; }
-    bool contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
-    bool empty() const { return width <= 0 || height <= 0; }
-    Rect united(const Rect& o) const;
-};
-
-struct Matrix;
-// The bounding box of `r` after the transform `m`.
-Rect transformedBounds(const Rect& r, const Matrix& m);
 
 // Facts about the device the app runs on. On the desktop they describe the emulated device screen.
 class Device {
@@ -69,5 +58,8 @@ private:
     Config config_;
     std::vector<std::string> opened_;
 };
+
+// The installed runtime's device. Defined by the runtime's assembly (Runtime.cpp); aborts when no runtime is installed.
+Device& appDevice();
 
 } // namespace platform

@@ -86,20 +86,6 @@ Matrix DisplayObject::concatenatedMatrix() const {
 void DisplayObject::localToGlobal(double& px, double& py) const { concatenatedMatrix().apply(px, py); }
 void DisplayObject::globalToLocal(double& px, double& py) const { concatenatedMatrix().inverted().apply(px, py); }
 
-Rect transformedBounds(const Rect& r, const Matrix& m) {
-    double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
-    for (double px0 : {r.x, r.right()})
-        for (double py0 : {r.y, r.bottom()}) {
-            double px = px0, py = py0;
-            m.apply(px, py);
-            l = std::min(l, px);
-            t = std::min(t, py);
-            rr = std::max(rr, px);
-            b = std::max(b, py);
-        }
-    return Rect{l, t, rr - l, b - t};
-}
-
 Rect DisplayObject::getBounds(const DisplayObject* space) const {
     const Rect r = localBounds();
     Matrix m = concatenatedMatrix();

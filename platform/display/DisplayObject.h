@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/Device.h"
 #include "platform/display/Matrix.h"
+#include "platform/display/Rect.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/raster/Glow.h"
 

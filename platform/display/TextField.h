@@ -1,19 +1,11 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/display/DisplayObject.h"
+#include "platform/text/TextFormat.h"
 
 namespace platform {
-
-struct TextFormat {
-    std::string font = "Noto Sans";
-    double size = 24;
-    uint32_t color = 0xFFFFFF;
-    bool bold = false;
-    std::string align = "left"; // left, center, right
-};
 
 // A rich text field drawn with Pango: a box of fixed size, the text laid out inside it, optionally centred
 // vertically and right to left. htmlText accepts a small, safe HTML subset; anything else is shown as text.

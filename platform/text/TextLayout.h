@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/display/TextField.h"
+#include "platform/text/TextFormat.h"
 
 typedef struct _cairo cairo_t;
 
