@@ -5,6 +5,8 @@
 
 #include "platform/FrameCycle.h"
 #include "platform/display/Stage.h"
+#include "platform/display/SvgGraphic.h"
+#include "platform/text/FontSetup.h"
 
 namespace platform {
 
@@ -39,5 +41,23 @@ Runtime& runtime() {
 
 bool hasRuntime() { return installed != nullptr; }
 void installRuntime(Runtime* rt) { installed = rt; }
+
+// The floors below the runtime declare what they reach of the installed one; it is handed out here, at call time,
+// so that they include nothing above them.
+Loop& appLoop() { return runtime().loop(); }
+DeploymentSettings& appSettings() { return runtime().settings(); }
+WebLoader& appWeb() { return runtime().web(); }
+Device& appDevice() { return runtime().device(); }
+StagePtr appStage() { return hasRuntime() ? runtime().stage() : nullptr; }
+std::filesystem::path appGraphicClassFolder(const std::string& className) {
+    if (!hasRuntime() || !safeJoin("", className)) return {};
+    return runtime().storage().appDir() / "graphics" / className;
+}
+
+namespace text {
+std::filesystem::path appFontFolder() {
+    return hasRuntime() ? runtime().storage().appDir() / "fonts" : std::filesystem::path();
+}
+} // namespace text
 
 } // namespace platform

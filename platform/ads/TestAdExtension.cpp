@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Runtime.h"
 #include "platform/ads/TestAdArt.h"
+#include "platform/device/Device.h"
 #include "platform/display/Stage.h"
 #include "platform/json/Json.h"
+#include "platform/loop/Loop.h"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ constexpr int ERROR_NOT_READY = 1;
 // Services results the user can fix through the dialog: missing, update required, disabled, invalid.
 constexpr int SERVICE_MISSING = 1, SERVICE_UPDATE_REQUIRED = 2, SERVICE_DISABLED = 3, SERVICE_INVALID = 9;
 
-int64_t uptimeNow() { return runtime().clock().uptime(); }
+int64_t uptimeNow() { return appLoop().clock().uptime(); }
 
 // A view's request is answered after the network's latency, filled or not as the fill rate decides; a negative
 // latency leaves the answer to a script. A new request replaces the one still waiting.
@@ -29,7 +30,7 @@ void answerLater(TestAdExtension& ext, View& view, bool banner, TimerHandle& ans
     if (ext.settings.latencyMs < 0) return;
     std::weak_ptr<View> self = view.weak_from_this();
     const bool fill = ext.decideFill(banner);
-    answer = runtime().loop().delay(ext.settings.latencyMs, [self, fill] {
+    answer = appLoop().delay(ext.settings.latencyMs, [self, fill] {
         if (auto v = self.lock()) v->answer(fill);
     });
 }
@@ -46,12 +47,12 @@ TestAdExtension::~TestAdExtension() {
 
 void TestAdExtension::requestConsentUpdate(std::function<void(bool ok)> done) {
     const bool ok = isSupported() && !failUpdate;
-    runtime().loop().post([done = std::move(done), ok] { done(ok); });
+    appLoop().post([done = std::move(done), ok] { done(ok); });
 }
 
 void TestAdExtension::loadConsentForm(std::function<void(bool ok)> done) {
     const bool ok = consentFormAvailable() && !failFormLoad;
-    runtime().loop().post([done = std::move(done), ok] { done(ok); });
+    appLoop().post([done = std::move(done), ok] { done(ok); });
 }
 
 void TestAdExtension::showConsentForm() {
@@ -110,7 +111,7 @@ void TestAdExtension::startService() {
     // One start, one notice: a second request while it starts or after it has started changes nothing.
     if (startRequested_) return;
     startRequested_ = true;
-    startTimer_ = runtime().loop().delay(settings.startMs, [this] {
+    startTimer_ = appLoop().delay(settings.startMs, [this] {
         started_ = true;
         AdEvent e(adevents::SERVICE_STARTED);
         dispatchEvent(e);
@@ -196,10 +197,10 @@ bool TestAdExtension::dismissInterstitial() {
     return false;
 }
 
-double TestAdExtension::dp() const { return runtime().device().dpi() / 160.0; }
+double TestAdExtension::dp() const { return appDevice().dpi() / 160.0; }
 
 Rect TestAdExtension::stageRect() const {
-    const auto& st = runtime().stage();
+    const auto st = appStage();
     return Rect{0, 0, double(st->stageWidth()), double(st->stageHeight())};
 }
 
@@ -228,10 +229,11 @@ void paintAdOverlay(Picture& target, const std::vector<AdOverlayLayer>& layers) 
 }
 
 void TestAdExtension::hookInput() {
-    if (inputHooked_ || !hasRuntime() || !runtime().stage()) return;
+    const auto stage = appStage();
+    if (inputHooked_ || !stage) return;
     inputHooked_ = true;
-    hookedStage_ = runtime().stage();
-    runtime().stage()->setInputOverlay([this](Stage::PointerPhase phase, double x, double y) {
+    hookedStage_ = stage;
+    stage->setInputOverlay([this](Stage::PointerPhase phase, double x, double y) {
         const Pointer p = phase == Stage::PointerPhase::Down ? Pointer::Down
                           : phase == Stage::PointerPhase::Move ? Pointer::Move
                                                                : Pointer::Up;
@@ -241,7 +243,7 @@ void TestAdExtension::hookInput() {
 
 std::vector<AdOverlayLayer> TestAdExtension::overlay() {
     std::vector<AdOverlayLayer> layers;
-    if (!hasRuntime() || !runtime().stage()) return layers;
+    if (!appStage()) return layers;
     const Rect st = stageRect();
     const int W = int(st.width), H = int(st.height);
     const double unit = dp();
@@ -372,7 +374,7 @@ Rect TestBannerView::frame() const {
     const Rect st = ext_.stageRect();
     // The smart banner spans the display's width; the network picks its height for the device.
     const double w = st.width;
-    const double h = TestAdExtension::smartBannerHeight(st.height, runtime().device().dpi());
+    const double h = TestAdExtension::smartBannerHeight(st.height, appDevice().dpi());
     if (absolute_) return Rect{x_, y_, w, h};
     auto place = [](AdAlign a, double room) { return a == AdAlign::Start ? 0.0 : a == AdAlign::Center ? room / 2 : room; };
     return Rect{place(h_, st.width - w), place(v_, st.height - h), w, h};
@@ -427,7 +429,7 @@ void TestBannerView::hide() {
 void TestInterstitial::notify(const char* type, int code) {
     std::weak_ptr<TestInterstitial> self = weak_from_this();
     std::string t = type;
-    runtime().loop().post([self, t, code] {
+    appLoop().post([self, t, code] {
         if (auto v = self.lock()) {
             AdEvent e(t, code);
             v->dispatchEvent(e);

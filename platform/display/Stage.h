@@ -72,4 +72,7 @@ private:
 
 using StagePtr = std::shared_ptr<Stage>;
 
+// The installed runtime's stage; null while no runtime is installed. Defined by the runtime's assembly (Runtime.cpp).
+StagePtr appStage();
+
 } // namespace platform

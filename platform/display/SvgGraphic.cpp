@@ -8,7 +8,6 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/Runtime.h"
 #include "platform/raster/PictureSurfaces.h"
 
 namespace platform {
@@ -294,8 +293,7 @@ std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& cla
     auto it = loaded.find(className);
     if (it != loaded.end()) return it->second;
     std::vector<std::shared_ptr<SvgGraphic>> looks;
-    if (hasRuntime() && safeJoin("", className)) {
-        const auto dir = runtime().storage().appDir() / "graphics" / className;
+    if (const auto dir = appGraphicClassFolder(className); !dir.empty()) {
         for (int i = 1;; ++i) {
             auto g = SvgGraphic::load(dir / (std::to_string(i) + ".svg"));
             if (!g) break;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/Device.h"
+#include "platform/display/Rect.h"
 #include "platform/display/TextField.h"
 
 typedef struct _RsvgHandle RsvgHandle;
@@ -73,6 +73,9 @@ private:
     mutable std::map<std::string, std::vector<CacheEntry>> cache_;
 };
 
+// The folder of a graphic class's looks in the installed runtime's <appdir>/graphics; empty while no runtime is
+// installed or when the class name is no plain file name. Defined by the runtime's assembly (Runtime.cpp).
+std::filesystem::path appGraphicClassFolder(const std::string& className);
 // Looks of an editor graphic class, loaded once per process.
 std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& className);
 // Later loads read the files again, with nothing drawn yet (for measuring a first load).

@@ -7,7 +7,8 @@
 #include <map>
 #include <optional>
 
-#include "platform/Runtime.h"
+#include "platform/loop/Loop.h"
+#include "platform/settings/DeploymentSettings.h"
 
 namespace platform {
 
@@ -124,14 +125,14 @@ CurlWebLoader::~CurlWebLoader() {
 }
 
 void CurlWebLoader::get(const std::string& url, Done done) {
-    Loop& loop = runtime().loop();
+    Loop& loop = appLoop();
     if (!network_.load() || !multi_ || !isWebAddress(url)) {
         loop.post([done = std::move(done)] {
             if (done) done(std::nullopt);
         });
         return;
     }
-    const auto& s = runtime().settings();
+    const auto& s = appSettings();
     auto r = std::make_unique<Request>();
     r->url = url;
     r->done = std::move(done);

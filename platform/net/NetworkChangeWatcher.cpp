@@ -1,6 +1,6 @@
 #include "platform/net/NetworkChangeWatcher.h"
 
-#include "platform/Runtime.h"
+#include "platform/loop/Loop.h"
 
 #ifdef __linux__
 #include <linux/netlink.h>
@@ -76,7 +76,7 @@ NetworkChangeWatcher::~NetworkChangeWatcher() {
 void NetworkChangeWatcher::run() {
 #ifdef __linux__
     std::weak_ptr<Target> target = target_;
-    Loop& loop = runtime().loop();
+    Loop& loop = appLoop();
     alignas(nlmsghdr) char buf[8192];
     auto drain = [&] {
         bool any = false;

@@ -1,6 +1,6 @@
 #include "platform/net/NetworkMonitor.h"
 
-#include "platform/Runtime.h"
+#include "platform/net/WebLoader.h"
 
 namespace platform {
 
@@ -13,7 +13,7 @@ void NetworkMonitor::start(Report report) {
     started_ = true;
     pending_ = std::make_shared<Pending>(Pending{std::move(report)});
     std::weak_ptr<Pending> weak = pending_;
-    runtime().web().get(address_, [weak](std::optional<std::string> content) {
+    appWeb().get(address_, [weak](std::optional<std::string> content) {
         auto p = weak.lock();
         if (!p || !p->report) return;
         // Taken out first: the report may stop or destroy this monitor.

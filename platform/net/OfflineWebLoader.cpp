@@ -2,12 +2,12 @@
 
 #include <curl/curl.h>
 
-#include "platform/Runtime.h"
+#include "platform/loop/Loop.h"
 
 namespace platform {
 
 void OfflineWebLoader::get(const std::string&, Done done) {
-    runtime().loop().post([done = std::move(done)] { done(std::nullopt); });
+    appLoop().post([done = std::move(done)] { done(std::nullopt); });
 }
 
 std::string urlEncode(const std::string& value) {

@@ -20,4 +20,8 @@ public:
 // Percent-encodes a query value taken from outside data.
 std::string urlEncode(const std::string& value);
 
+// The installed runtime's web loader (the one the script's network command switches). Defined by the runtime's assembly (Runtime.cpp); aborts when
+// no runtime is installed.
+WebLoader& appWeb();
+
 } // namespace platform

@@ -33,4 +33,7 @@ struct DeploymentSettings {
     bool set(const std::string& name, const std::string& value);
 };
 
+// The installed runtime's settings, read when they are used. Defined by the runtime's assembly (Runtime.cpp); aborts when no runtime is installed.
+DeploymentSettings& appSettings();
+
 } // namespace platform

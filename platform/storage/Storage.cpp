@@ -6,7 +6,7 @@
 #include <random>
 #include <unistd.h>
 
-#include "platform/Runtime.h"
+#include "platform/loop/Loop.h"
 #include "platform/storage/DeletionQueue.h"
 
 namespace platform {
@@ -167,7 +167,7 @@ bool Storage::remove(const fs::path& p) {
 }
 
 void Storage::removeInBackground(const fs::path& p, std::function<void(bool)> done) {
-    deletions_->push(runtime().loop(), [this, p] { return remove(p); }, std::move(done));
+    deletions_->push(appLoop(), [this, p] { return remove(p); }, std::move(done));
 }
 
 bool Storage::isTemporaryName(std::string_view name) {

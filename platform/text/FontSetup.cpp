@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "platform/Runtime.h"
 
 namespace platform::text {
 
@@ -19,8 +18,7 @@ FcConfig* appOnlyConfig() {
     // has nowhere to write); it is the only thing taken from outside the application directory.
     static const char* kCache = "<fontconfig><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
     FcConfigParseAndLoadFromMemory(cfg, reinterpret_cast<const FcChar8*>(kCache), FcFalse);
-    if (hasRuntime()) {
-        const auto dir = runtime().storage().appDir() / "fonts";
+    if (const auto dir = appFontFolder(); !dir.empty()) {
         FcConfigAppFontAddDir(cfg, reinterpret_cast<const FcChar8*>(dir.c_str()));
     }
     return cfg;

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,9 @@ typedef struct _PangoFontMap PangoFontMap;
 
 namespace platform::text {
 
+// The installed runtime's <appdir>/fonts; empty while no runtime is installed. Defined by the runtime's assembly
+// (Runtime.cpp).
+std::filesystem::path appFontFolder();
 // A font map that sees only the fonts of the application directory's fonts/ folder, never the machine's, so that
 // no system font fills a gap. Created once, on first use; the runtime must be installed by then.
 PangoFontMap* appFontMap();
