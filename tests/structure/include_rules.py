@@ -4,11 +4,23 @@
 app -> startup -> {drawing, promotion_display, ads, rating} -> {localization, promotion} -> core -> platform
 
 A folder may include its own headers and those of any folder on a lower level, never a folder on its own level
-(a sibling) or above it. Inside platform/ the shared runtime never includes a backend (sdl/, headless/) or the
-test support (testing/), which only tests and fuzz targets beside the code include, and pictures (raster/) never
-reach up into the display tree (display/) that draws them. tests/, bench/ and tools/ sit above everything. Prints
-every offending include as
-file:line and exits 1 when there is one.
+(a sibling) or above it. tests/, bench/ and tools/ sit above everything.
+
+Inside platform/ the folders lie on floors of their own, by the same rule (PLATFORM_FLOOR):
+
+  testing                                   test support; only tests and fuzz targets beside the code include it
+  sdl, headless                             the backends
+  platform/*.{h,cpp}                        the runtime's assembly: Runtime, RuntimeSetup, FrameCycle, FrameStats,
+                                            SavedPictures (the one floor that sees every part of the machine)
+  media, ads, net                           what plays, advertises and fetches, on the parts below
+  device, settings, sound, storage          the machine's facts, deployment values, sound and files
+  display                                   the display tree and its renderer
+  events                                    events and their dispatcher
+  raster, text, loop, json                  pictures, text layout, the loop with its timers and workers, JSON
+
+Code below the assembly reaches the installed runtime only through the few accessors its own floor declares
+(appLoop(), appStage(), ...), which Runtime.cpp defines. A platform folder missing from the table is an offence,
+so that a new one is given its floor. Prints every offending include as file:line and exits 1 when there is one.
 """
 import os
 import re
@@ -22,6 +34,17 @@ LEVEL = {
     "startup": 4,
     "app": 5,
     "tests": 6, "bench": 6, "tools": 6,
+}
+# "" is the files directly in platform/.
+PLATFORM_FLOOR = {
+    "raster": 0, "text": 0, "loop": 0, "json": 0,
+    "events": 1,
+    "display": 2,
+    "device": 3, "settings": 3, "sound": 3, "storage": 3,
+    "media": 4, "ads": 4, "net": 4,
+    "": 5,
+    "sdl": 6, "headless": 6,
+    "testing": 7,
 }
 PLATFORM_PRIVATE = ("sdl", "headless", "testing")
 SOURCE = re.compile(r"\.(cpp|h|hpp|cc)$")
@@ -38,6 +61,29 @@ def platform_part(path):
     return parts[1] if len(parts) > 2 else ""
 
 
+def platform_name(part):
+    return "platform/" + part if part else "platform/ (the runtime's assembly)"
+
+
+def platform_offence(src, target):
+    """Why a platform file may not include another platform header, or None when it may."""
+    s, t = platform_part(src), platform_part(target)
+    if s == t:
+        return None
+    for part in (s, t):
+        if part not in PLATFORM_FLOOR:
+            return "platform/%s has no floor in PLATFORM_FLOOR" % part
+    if t == "testing" and is_test(src):
+        return None
+    if s not in PLATFORM_PRIVATE and t in PLATFORM_PRIVATE:
+        return "the shared runtime includes platform/%s" % t
+    if PLATFORM_FLOOR[t] < PLATFORM_FLOOR[s]:
+        return None
+    if PLATFORM_FLOOR[t] == PLATFORM_FLOOR[s]:
+        return "%s includes its sibling %s" % (platform_name(s), platform_name(t))
+    return "%s includes %s, which sits above it" % (platform_name(s), platform_name(t))
+
+
 def offence(src, target):
     """Why `src` (a path relative to the root) may not include `target`, or None when it may."""
     src_top, tgt_top = src.split("/")[0], target.split("/")[0]
@@ -46,15 +92,7 @@ def offence(src, target):
     if src_top not in LEVEL:
         return None
     if src_top == tgt_top:
-        if src_top == "platform":
-            s, t = platform_part(src), platform_part(target)
-            if t == "testing" and is_test(src):
-                return None
-            if s not in PLATFORM_PRIVATE and t in PLATFORM_PRIVATE:
-                return "the shared runtime includes platform/%s" % t
-            if s == "raster" and t == "display":
-                return "platform/raster includes platform/display, which draws with it"
-        return None
+        return platform_offence(src, target) if src_top == "platform" else None
     if LEVEL[tgt_top] < LEVEL[src_top]:
         return None
     if LEVEL[tgt_top] == LEVEL[src_top]:

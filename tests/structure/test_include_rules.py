@@ -38,6 +38,22 @@ class IncludeRulesTest(unittest.TestCase):
             ("platform/raster/GlowFilter_test.cpp", "platform/display/Bitmap.h", "platform/raster includes platform/display"),
             ("platform/display/Renderer.cpp", "platform/raster/Glow.h", None),
             ("platform/json/Json_fuzz.cpp", "platform/testing/FuzzSupport.h", None),
+            # The platform's inner floors.
+            ("platform/events/EventDispatcher.h", "platform/loop/Subscribers.h", None),
+            ("platform/ads/AdExtension.h", "platform/events/Event.h", None),
+            ("platform/media/VideoSurface.h", "platform/display/Bitmap.h", None),
+            ("platform/Runtime.cpp", "platform/ads/TestAdExtension.h", None),
+            ("platform/sdl/DesktopRunner.cpp", "platform/FrameCycle.h", None),
+            ("platform/testing/TestRuntime.cpp", "platform/headless/VirtualRunner.h", None),
+            ("platform/loop/Loop.h", "platform/events/EventDispatcher.h", "platform/loop includes platform/events"),
+            ("platform/text/TextLayout.h", "platform/display/TextField.h", "platform/text includes platform/display"),
+            ("platform/display/Stage.h", "platform/device/Device.h", "platform/display includes platform/device"),
+            ("platform/net/CurlWebLoader.cpp", "platform/Runtime.h", "runtime's assembly), which sits above"),
+            ("platform/net/NetworkMonitor.cpp", "platform/ads/AdExtension.h", "platform/net includes its sibling"),
+            ("platform/headless/ScriptRunner.cpp", "platform/sdl/SdlInput.h", "sibling platform/sdl"),
+            ("platform/Runtime.cpp", "platform/headless/VirtualRunner.h", "the shared runtime includes platform/headless"),
+            ("platform/loop/Loop.cpp", "platform/raster/Picture.h", "platform/loop includes its sibling platform/raster"),
+            ("platform/widgets/Button.cpp", "platform/display/Stage.h", "platform/widgets has no floor"),
         ]
         for src, target, why in cases:
             with self.subTest(src=src, target=target):
@@ -48,18 +64,36 @@ class IncludeRulesTest(unittest.TestCase):
                     self.assertIsNotNone(got)
                     self.assertIn(why, got)
 
+    def plant(self, headers, planted, content):
+        """Runs the checker on a tree of empty `headers` and one `planted` file; returns the run."""
+        tmp = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, tmp)
+        for rel, text in [(h, "#pragma once\n") for h in headers] + [(planted, content)]:
+            os.makedirs(os.path.dirname(os.path.join(tmp, rel)), exist_ok=True)
+            with open(os.path.join(tmp, rel), "w") as f:
+                f.write(text)
+        return subprocess.run([sys.executable, os.path.join(HERE, "include_rules.py"), tmp],
+                              capture_output=True, text=True)
+
     def test_a_planted_upward_include_fails_with_file_and_line(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            for top in ("drawing", "startup"):
-                os.makedirs(os.path.join(tmp, top))
-            with open(os.path.join(tmp, "startup", "main.h"), "w") as f:
-                f.write("#pragma once\n")
-            with open(os.path.join(tmp, "drawing", "Planted.cpp"), "w") as f:
-                f.write('#include "drawing/Planted.h"\n\n#include "startup/main.h"\n')
-            run = subprocess.run([sys.executable, os.path.join(HERE, "include_rules.py"), tmp],
-                                 capture_output=True, text=True)
-            self.assertEqual(run.returncode, 1)
-            self.assertIn('drawing/Planted.cpp:3: #include "startup/main.h"', run.stdout)
+        run = self.plant(["startup/main.h"], "drawing/Planted.cpp",
+                         '#include "drawing/Planted.h"\n\n#include "startup/main.h"\n')
+        self.assertEqual(run.returncode, 1)
+        self.assertIn('drawing/Planted.cpp:3: #include "startup/main.h"', run.stdout)
+
+    def test_a_planted_upward_include_between_platform_floors_fails_with_file_and_line(self):
+        run = self.plant(["platform/display/Stage.h", "platform/loop/Subscribers.h"], "platform/events/Planted.cpp",
+                         '#include "platform/events/Planted.h"\n#include "platform/loop/Subscribers.h"\n'
+                         '#include "platform/display/Stage.h"\n')
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stdout.splitlines(),
+                         ['platform/events/Planted.cpp:3: #include "platform/display/Stage.h": '
+                          'platform/events includes platform/display, which sits above it'])
+
+    def test_a_tree_that_keeps_the_platform_floors_passes(self):
+        run = self.plant(["platform/loop/Subscribers.h", "platform/display/Stage.h"], "platform/media/Planted.cpp",
+                         '#include "platform/display/Stage.h"\n#include "platform/loop/Subscribers.h"\n')
+        self.assertEqual((run.returncode, run.stdout), (0, ""))
 
 
 if __name__ == "__main__":
