@@ -284,7 +284,7 @@ void Renderer::setThreads(int n) {
     threads_ = n;
     // The band threads watch for the next piece of work for a millisecond before they sleep: a frame's recording,
     // damage and drawing follow each other within that.
-    pool_ = n > 1 ? std::make_unique<WorkerPool>(n - 1, std::chrono::microseconds{1000}) : nullptr;
+    pool_ = n > 1 ? std::make_unique<WorkerPool>(n - 1, std::chrono::microseconds{1000}, "band") : nullptr;
 }
 
 namespace {

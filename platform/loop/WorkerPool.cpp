@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <sched.h>
 #endif
 
@@ -18,9 +20,13 @@ thread_local const WorkerPool* tlPool = nullptr;
 thread_local int tlIndex = 0;
 } // namespace
 
-WorkerPool::WorkerPool(int workers, std::chrono::microseconds spin) : spin_(spin) {
+WorkerPool::WorkerPool(int workers, std::chrono::microseconds spin, const char* name) : spin_(spin) {
+    const std::string threadName = std::string(name).substr(0, 15);
     for (int i = 0; i < workers; ++i)
-        threads_.emplace_back([this, i] {
+        threads_.emplace_back([this, i, threadName] {
+#if defined(__linux__)
+            pthread_setname_np(pthread_self(), threadName.c_str());
+#endif
             tlPool = this;
             tlIndex = i + 1;
             work();
@@ -151,7 +157,7 @@ int WorkerPool::machineThreads() {
 WorkerPool& WorkerPool::background() {
     // Background jobs (decoding, art prepared while the splash shows) share the cores with the frames: one thread
     // fewer than the cores leaves the loop thread its own, with at least one and at most four.
-    static WorkerPool pool(std::clamp(machineThreads() - 1, 1, 4));
+    static WorkerPool pool(std::clamp(machineThreads() - 1, 1, 4), std::chrono::microseconds{0}, "background");
     return pool;
 }
 

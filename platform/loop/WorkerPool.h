@@ -20,7 +20,9 @@ public:
     // work watches for more for `spin` before it sleeps, and a caller of parallelFor() watches for the last index
     // to finish as long: for a pool that draws frames, whose work comes every few milliseconds, waking a sleeping
     // thread costs more than the watching (a tenth of a millisecond and more on a virtual machine).
-    explicit WorkerPool(int workers, std::chrono::microseconds spin = std::chrono::microseconds{0});
+    // The threads carry `name` (at most 15 characters), so that top, perf and /proc tell the pools apart.
+    explicit WorkerPool(int workers, std::chrono::microseconds spin = std::chrono::microseconds{0},
+                        const char* name = "worker");
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;

@@ -1,0 +1,82 @@
+# Shared by the desktop benchmarks (sourced): a private Xvfb display, the app started on it with a language already
+# chosen, its window found, a finger's zigzag over the whole canvas, and everything cleaned up at exit.
+DISPLAY_NUM=":$((90 + RANDOM % 100))"
+STORAGE="$(mktemp -d)"
+# A language already chosen, so that the session starts on the main screen.
+printf 'en,Droid Sans Fallback,true' >"$STORAGE/lang.txt"
+XVFB=
+APP=
+cleanup() {
+    [[ -n "$APP" ]] && kill "$APP" 2>/dev/null || true
+    [[ -n "$XVFB" ]] && kill "$XVFB" 2>/dev/null || true
+    rm -rf "$STORAGE"
+}
+trap cleanup EXIT
+
+start_display() {
+    Xvfb "$DISPLAY_NUM" -screen 0 1200x2000x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB=$!
+    export DISPLAY="$DISPLAY_NUM"
+    for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# start_app PROGRAM ARGS...: the app gets the private storage folder; another program is started as given.
+start_app() {
+    if [[ "$(basename "$1")" == glimmer ]]; then
+        "$1" --storage "$STORAGE" "${@:2}" >/dev/null 2>&1 &
+    else
+        "$@" >/dev/null 2>&1 &
+    fi
+    APP=$!
+}
+
+stop_app() {
+    kill -TERM "$APP" 2>/dev/null || true
+    wait "$APP" 2>/dev/null || true
+    APP=
+}
+
+wait_for_window() { # NAME_PATTERN -> window id
+    local win=
+    for _ in $(seq 100); do
+        win="$(xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
+        [[ -n "$win" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$win" ]] || { echo "the window did not show" >&2; exit 1; }
+    echo "$win"
+}
+
+wait_for_pid_window() { # PID -> its largest visible window
+    local win=
+    for _ in $(seq 200); do
+        win="$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -1 || true)"
+        [[ -n "$win" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$win" ]] || { echo "the window did not show" >&2; exit 1; }
+    echo "$win"
+}
+
+# The window shows the 1080x1920 device screen letterboxed. One xdotool run presses, zigzags over the whole canvas
+# (device rows 260 to 1360) in many moves about 60 per second, and releases.
+zigzag() { # WINDOW
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    # shellcheck disable=SC2046
+    xdotool $(python3 - "$X" "$Y" "$WIDTH" "$HEIGHT" <<'PY'
+import sys
+x0, y0, w, h = map(int, sys.argv[1:])
+s = min(w / 1080, h / 1920)
+ox, oy = x0 + (w - 1080 * s) / 2, y0 + (h - 1920 * s) / 2
+at = lambda x, y: f"{int(ox + x * s)} {int(oy + y * s)}"
+steps = [f"mousemove {at(60, 260)} mousedown 1"]
+for row in range(12):
+    xs = range(60, 1021, 20) if row % 2 == 0 else range(1020, 59, -20)
+    for x in xs:
+        steps.append(f"mousemove {at(x, 260 + row * 100)} sleep 0.016")
+steps.append("mouseup 1")
+print(" ".join(steps))
+PY
+)
+}
