@@ -54,16 +54,24 @@ for name, (count, ticks) in sorted(groups.items(), key=lambda g: -g[1][1]):
 PY
 }
 
+# The X server's share: what it spends putting the window's pixels on its screen is part of what showing costs.
+server_ticks() { ticks_of /proc/"$XVFB"/stat; }
+server_report() { # LABEL BEFORE AFTER SECONDS
+    echo "  (X server: $(python3 -c "import sys; print(round(100 * ($3 - $2) / $TICK / $4))") % of a core)"
+}
+
 measure() { # LABEL PID WINDOW
-    local label="$1" pid="$2" win="$3" before after t0 t1
-    before="$(snapshot "$pid")"; t0="$(date +%s.%N)"
+    local label="$1" pid="$2" win="$3" before after t0 t1 s0 s1
+    before="$(snapshot "$pid")"; s0="$(server_ticks)"; t0="$(date +%s.%N)"
     zigzag "$win"
-    after="$(snapshot "$pid")"; t1="$(date +%s.%N)"
-    report "$label drawing" "$before" "$after" "$(echo "$t1 - $t0" | bc -l)"
-    before="$after"; t0="$t1"
+    after="$(snapshot "$pid")"; s1="$(server_ticks)"; t1="$(date +%s.%N)"
+    report "$label drawing" "$before" "$after" "$(python3 -c "print($t1 - $t0)")"
+    server_report "$label" "$s0" "$s1" "$(python3 -c "print($t1 - $t0)")"
+    before="$after"; s0="$s1"; t0="$t1"
     sleep "$SECONDS_ANIMATING"
-    after="$(snapshot "$pid")"; t1="$(date +%s.%N)"
-    report "$label animating" "$before" "$after" "$(echo "$t1 - $t0" | bc -l)"
+    after="$(snapshot "$pid")"; s1="$(server_ticks)"; t1="$(date +%s.%N)"
+    report "$label animating" "$before" "$after" "$(python3 -c "print($t1 - $t0)")"
+    server_report "$label" "$s0" "$s1" "$(python3 -c "print($t1 - $t0)")"
 }
 
 start_display

@@ -9,14 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/FrameCycle.h"
+#include "platform/FrameStats.h"
 #include "platform/Runtime.h"
 #include "platform/SavedPictures.h"
 #include "platform/display/Stage.h"
 #include "platform/net/NetworkChangeWatcher.h"
 #include "platform/raster/Picture.h"
 #include "platform/sdl/SdlAdOverlay.h"
+#include "platform/sdl/ScaledDamage.h"
 #include "platform/sdl/SdlInput.h"
 
 namespace platform::sdl {
@@ -38,6 +41,49 @@ bool displayAvailable() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
+
+namespace {
+
+// Whether SDL's renderer draws on the CPU: its software renderer, or OpenGL from a software rasteriser (Mesa's
+// llvmpipe and softpipe, as under Xvfb or on a machine without a GPU driver).
+bool drawsOnTheCpu(SDL_Renderer* ren) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(ren, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    const std::string name = info.name ? info.name : "";
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString || !SDL_GL_GetCurrentContext()) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    const std::string renderer = text ? reinterpret_cast<const char*>(text) : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// The renderer that shows the window, or none when the window's own pixels are written instead.
+// GLIMMER_PRESENT=renderer or =window-pixels chooses by hand (to compare the two); otherwise a renderer that
+// draws on the CPU gives way to the window's own pixels.
+SDL_Renderer* chooseRenderer(SDL_Window* win) {
+    const char* chosen = std::getenv("GLIMMER_PRESENT");
+    const std::string want = chosen ? chosen : "";
+    if (want != "window-pixels") {
+        SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+        if (ren && (want == "renderer" || !drawsOnTheCpu(ren))) return ren;
+        if (ren) SDL_DestroyRenderer(ren);
+    }
+    // The window's pixels straight from the window system (shared memory on X11): SDL would otherwise keep them in
+    // a texture of a renderer of its own, the very cost this avoids.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(win)) return nullptr;
+    // No pixels of its own either: the renderer, whatever draws it.
+    return SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+}
+
+} // namespace
 
 int runDesktop(Runtime& rt, const DesktopOptions& options) {
     if (!displayAvailable()) {
@@ -66,13 +112,16 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         return 1;
     }
     SDL_SetWindowMinimumSize(win, std::max(1, sw / 8), std::max(1, sh / 8));
-    SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    // A GPU scales and shows the whole frame cheaply; without one (a software renderer, OpenGL drawn by the CPU)
+    // that costs more than drawing the frame, so the window's own pixels are written where the frame changed.
+    SDL_Renderer* ren = chooseRenderer(win);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
     // The stage is drawn at the device's full resolution and scaled once, to the drawable's own pixels.
     if (SDL_RendererInfo info; ren && SDL_GetRendererInfo(ren, &info) == 0)
         rt.frames().note(std::string("window drawn by SDL's ") + info.name + " renderer");
-    SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+    else
+        rt.frames().note("window drawn into its own pixels where the frame changed");
+    SDL_Texture* tex = ren ? SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh) : nullptr;
 
     AdOverlay adViews(rt, ren);
     // The OS tells of network changes; the app hears them as the runtime's notice on the stage.
@@ -83,8 +132,41 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     PointerState pointer;
     StageView view{ww, wh, sw, sh};
     TimerHandle titleReset;
+    int surfaceW = 0, surfaceH = 0; // the window's pixels as last written whole
+    bool adsShown = false;
 
+    // Writes what changed of the frame (everything when `whole`) into the window's pixels and shows those parts.
+    // Returns false when the window has no pixels of a kind this can write.
+    auto presentSurface = [&](bool whole, double* writeMs) {
+        const auto t0 = std::chrono::steady_clock::now();
+        SDL_Surface* surface = SDL_GetWindowSurface(win);
+        if (!surface || (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
+            return false;
+        whole = whole || surface->w != surfaceW || surface->h != surfaceH || adsShown || adViews.changed();
+        const StageView::Box b = view.fit(surface->w, surface->h);
+        const StageBox box{b.x, b.y, b.width / std::max(1, sw)};
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        const WindowPixels pixels{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+        const Picture& frame = cycle.picture();
+        frame.flush();
+        auto rects = scaleDamage(frame, cycle.damage(), whole, box, pixels);
+        // The ad views lie over the app's display; while any shows, the window is written whole.
+        adsShown = adViews.drawInto(pixels, box, {0, 0, surface->w, surface->h});
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        surfaceW = surface->w;
+        surfaceH = surface->h;
+        if (writeMs) *writeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::vector<SDL_Rect> shown;
+        shown.reserve(rects.size());
+        for (const auto& r : rects) shown.push_back({r.x0, r.y0, r.width(), r.height()});
+        if (!shown.empty()) SDL_UpdateWindowSurfaceRects(win, shown.data(), static_cast<int>(shown.size()));
+        return true;
+    };
     auto present = [&] {
+        if (!ren) {
+            presentSurface(true, nullptr);
+            return;
+        }
         int ow = 0, oh = 0;
         if (SDL_GetRendererOutputSize(ren, &ow, &oh) != 0) SDL_GetWindowSize(win, &ow, &oh);
         const StageView::Box b = view.fit(ow, oh);
@@ -133,6 +215,13 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     });
     cycle.setPresenter([&](const Picture& frame) {
         const auto t0 = std::chrono::steady_clock::now();
+        if (!ren) {
+            double writeMs = 0;
+            presentSurface(!uploaded, &writeMs);
+            uploaded = true;
+            cycle.reportPresent(writeMs, FrameStats::since(t0) - writeMs);
+            return;
+        }
         frame.flush();
         // The texture keeps the rest: only what was drawn again goes up.
         for (const auto& r : cycle.damage()) {
@@ -158,8 +247,8 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     cycle.setPresenter(nullptr);
     titleReset.cancel();
     adViews.release();
-    SDL_DestroyTexture(tex);
-    SDL_DestroyRenderer(ren);
+    if (tex) SDL_DestroyTexture(tex);
+    if (ren) SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
     SDL_Quit();
     return 0;

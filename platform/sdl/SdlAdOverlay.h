@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/sdl/ScaledDamage.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
@@ -17,7 +19,7 @@ namespace platform::sdl {
 // Each view's picture becomes a texture once per change.
 class AdOverlay {
 public:
-    AdOverlay(Runtime& rt, SDL_Renderer* ren);
+    AdOverlay(Runtime& rt, SDL_Renderer* ren); // `ren` may be null when only drawInto() is used
     ~AdOverlay();
     AdOverlay(const AdOverlay&) = delete;
     AdOverlay& operator=(const AdOverlay&) = delete;
@@ -27,6 +29,9 @@ public:
     // Draws the views over what the renderer holds; `stageW` and `stageH` are the display's size in stage pixels,
     // `box` is where the display lies in the renderer's output (inside the letterbox).
     void draw(int stageW, int stageH, const SDL_Rect& box);
+    // The same, drawn into the window's own pixels (a window presented without a renderer); false when there is
+    // nothing to lay over.
+    bool drawInto(WindowPixels window, const StageBox& box, const PixelRect& clip);
     // Gives the textures back; call before the renderer goes.
     void release();
 

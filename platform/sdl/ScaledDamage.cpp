@@ -1,0 +1,102 @@
+#include "platform/sdl/ScaledDamage.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/raster/Picture.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// A pixman image of pixels held elsewhere, made for one call: the settings of a scaled read (transform, filter,
+// edges) stay off the picture's own image, which the renderer composites with.
+struct PixmanImage {
+    pixman_image_t* image;
+    explicit PixmanImage(WindowPixels w)
+        : image(pixman_image_create_bits(PIXMAN_x8r8g8b8, w.width, w.height, w.data, w.stride)) {}
+    explicit PixmanImage(const Picture& p)
+        : image(pixman_image_create_bits(PIXMAN_a8r8g8b8, p.width(), p.height(),
+                                         const_cast<uint32_t*>(p.data()), p.stride())) {}
+    ~PixmanImage() {
+        if (image) pixman_image_unref(image);
+    }
+    PixmanImage(const PixmanImage&) = delete;
+    PixmanImage& operator=(const PixmanImage&) = delete;
+};
+
+// Composites `src` (stage pixels at stage position `at`) into `dst` over the window rectangle `r`.
+void composite(pixman_op_t op, pixman_image_t* src, double atX, double atY, const StageBox& box, pixman_image_t* dst,
+               const PixelRect& r) {
+    // The transform takes a window pixel to the source: back through the box, then to the layer's own pixels.
+    pixman_transform_t t;
+    const double inv = 1.0 / box.scale;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(inv);
+    t.matrix[1][1] = pixman_double_to_fixed(inv);
+    t.matrix[0][2] = pixman_double_to_fixed(-box.x * inv - atX);
+    t.matrix[1][2] = pixman_double_to_fixed(-box.y * inv - atY);
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, box.scale == 1.0 ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_composite32(op, src, nullptr, dst, r.x0, r.y0, 0, 0, r.x0, r.y0, r.width(), r.height());
+}
+
+// The window pixels whose bilinear samples read any of the stage pixels in `r`: a sample reaches one stage pixel to
+// each side of where it falls, which is half a window pixel plus half a stage pixel away.
+PixelRect toWindow(const PixelRect& r, const StageBox& box) {
+    const int m = static_cast<int>(std::ceil(0.5 * box.scale + 0.5));
+    return {static_cast<int>(std::floor(box.x + r.x0 * box.scale)) - m, static_cast<int>(std::floor(box.y + r.y0 * box.scale)) - m,
+            static_cast<int>(std::ceil(box.x + r.x1 * box.scale)) + m, static_cast<int>(std::ceil(box.y + r.y1 * box.scale)) + m};
+}
+
+} // namespace
+
+std::vector<PixelRect> scaleDamage(const Picture& frame, const std::vector<PixelRect>& damage, bool whole,
+                                   const StageBox& box, WindowPixels window) {
+    std::vector<PixelRect> written;
+    PixmanImage dst(window);
+    if (!dst.image || frame.width() <= 0 || frame.height() <= 0) return written;
+    const PixelRect all{0, 0, window.width, window.height};
+    // The stage's own pixels in the window; outside them lie the bars.
+    const PixelRect stage = PixelRect{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
+                                      static_cast<int>(std::lround(box.x + frame.width() * box.scale)),
+                                      static_cast<int>(std::lround(box.y + frame.height() * box.scale))}
+                                .intersected(all);
+    PixmanImage frameImage(frame);
+    pixman_image_t* src = frameImage.image;
+    if (!src) return written;
+    // Beyond its edges the frame repeats its border, as a texture clamped to its edge does.
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    if (whole) {
+        pixman_color_t black{0, 0, 0, 0xffff};
+        pixman_image_t* fill = pixman_image_create_solid_fill(&black);
+        pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, dst.image, 0, 0, 0, 0, 0, 0, window.width, window.height);
+        pixman_image_unref(fill);
+        if (!stage.empty()) composite(PIXMAN_OP_SRC, src, 0, 0, box, dst.image, stage);
+        written.push_back(all);
+    } else {
+        for (const auto& r : damage) {
+            const PixelRect w = toWindow(r, box).intersected(stage);
+            if (w.empty()) continue;
+            composite(PIXMAN_OP_SRC, src, 0, 0, box, dst.image, w);
+            written.push_back(w);
+        }
+    }
+    return written;
+}
+
+void scaleOver(const Picture& layer, double x, double y, const StageBox& box, WindowPixels window, const PixelRect& clip) {
+    PixmanImage dst(window), src(layer);
+    if (!dst.image || !src.image) return;
+    const PixelRect r = toWindow({static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
+                                  static_cast<int>(std::ceil(x + layer.width())), static_cast<int>(std::ceil(y + layer.height()))},
+                                 box)
+                            .intersected(clip)
+                            .intersected({0, 0, window.width, window.height});
+    if (r.empty()) return;
+    composite(PIXMAN_OP_OVER, src.image, x, y, box, dst.image, r);
+}
+
+} // namespace platform::sdl
