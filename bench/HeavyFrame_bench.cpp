@@ -3,9 +3,14 @@
 // the renderer draws what changed); PixmanFloor composites the same pictures at the same places with bare pixman on
 // one thread, the least any renderer can do for this frame. App/N is the same drawing as the app shows it: over the
 // canvas background, a line-art page's coloring layer and its glowing outline, beneath the menu.
+// The fair floors for several threads: BandedPixman/N and BandedSpan/N composite the same sprites on N threads in
+// 32-row bands handed out from a counter, each sprite cut to its band and to its pictures' visible box, with bare
+// pixman and with the renderer's own span kernel, no display tree. Max/4 is the most the matrix allows at all:
+// "greenlight", whose cells hold 18 elements, 9,360 over the canvas.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -14,6 +19,8 @@
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
 #include "platform/display/Renderer.h"
+#include "platform/loop/WorkerPool.h"
+#include "platform/raster/SpriteOver.h"
 #include "platform/display/Stage.h"
 #include "platform/testing/TestRuntime.h"
 #include "core/CustomEvent.h"
@@ -30,8 +37,10 @@ struct HeavyScene {
     platform::SpritePtr inner;
     std::vector<std::shared_ptr<ClassElement>> elements;
     static constexpr double kTop = 240;
+    const char* brush;
+    size_t expected;
 
-    HeavyScene() {
+    explicit HeavyScene(const char* brushName = "bluelight", int perCell = 7) : brush(brushName) {
         GV::ResetForTests();
         ClassElement::Frames.clear();
         GV::_stageWidth = 1080;
@@ -46,18 +55,22 @@ struct HeavyScene {
         inner->setY(kTop);
         rt.stage().addChild(inner);
         canvas.Attach(inner, {});
-        elements = FillMatrix(canvas);
+        elements = FillMatrix(canvas, brush, perCell);
+        expected = static_cast<size_t>(canvas.ScreenDividerX) * canvas.ScreenDividerY * perCell;
     }
 
-    // Seven "bluelight" dots per cell, at fractional places, as fingers leave them; then all animate.
-    static std::vector<std::shared_ptr<ClassElement>> FillMatrix(GlowCanvas& canvas) {
-        canvas.BrushName = "bluelight";
+    // `perCell` dots of `brush` per cell (seven "bluelight" ones by default), at fractional places, as fingers leave
+    // them; then all animate.
+    static std::vector<std::shared_ptr<ClassElement>> FillMatrix(GlowCanvas& canvas, const char* brush = "bluelight",
+                                                                 int perCell = 7) {
+        canvas.BrushName = brush;
         StrokeAnchor anchor;
+        const double step = 0.63 / perCell;
         for (int c = 0; c < canvas.ScreenDividerX; ++c)
             for (int r = 0; r < canvas.ScreenDividerY; ++r)
-                for (int i = 0; i < 7; ++i) {
-                    const double x = (c + 0.2 + 0.09 * i) * canvas.ScreenDividerXQuant + 0.37;
-                    const double y = (r + 0.8 - 0.09 * i) * canvas.ScreenDividerYQuant + 0.61;
+                for (int i = 0; i < perCell; ++i) {
+                    const double x = (c + 0.2 + step * i) * canvas.ScreenDividerXQuant + 0.37;
+                    const double y = (r + 0.8 - step * i) * canvas.ScreenDividerYQuant + 0.61;
                     canvas.Press(anchor, x, y);
                     canvas.Release();
                 }
@@ -76,8 +89,8 @@ struct HeavyScene {
 
     // The scene is the heaviest one only when the sheet loaded and the matrix filled.
     bool ready(benchmark::State& state) const {
-        if (elements.size() == 3640 && !ClassElement::Frames["bluelight"].empty()) return true;
-        state.SkipWithError("the bluelight sheet is missing or the matrix did not fill");
+        if (elements.size() == expected && !ClassElement::Frames[brush].empty()) return true;
+        state.SkipWithError("the brush's sheet is missing or the matrix did not fill");
         return false;
     }
 };
@@ -103,6 +116,13 @@ void HeavyFrame_Glimmer(benchmark::State& state) {
     DisplayFrames(state, scene.rt, scene.elements.size());
 }
 BENCHMARK(HeavyFrame_Glimmer)->Name("HeavyFrame/Glimmer")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void HeavyFrame_Max(benchmark::State& state) {
+    HeavyScene scene("greenlight", 18);
+    if (!scene.ready(state)) return;
+    DisplayFrames(state, scene.rt, scene.elements.size());
+}
+BENCHMARK(HeavyFrame_Max)->Name("HeavyFrame/Max")->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The whole frame drawn on one thread, without the element step: what the renderer alone adds to the floor.
 void HeavyFrame_RenderOnly(benchmark::State& state) {
@@ -146,42 +166,115 @@ void HeavyFrame_App(benchmark::State& state) {
 }
 BENCHMARK(HeavyFrame_App)->Name("HeavyFrame/App")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
-void HeavyFrame_PixmanFloor(benchmark::State& state) {
+// The heavy scene's sprites as bare pictures at whole-pixel places, in drawing order: what every floor composites.
+struct FloorScene {
     HeavyScene scene;
-    const auto& frames = ClassElement::Frames["bluelight"];
-    if (scene.elements.size() != 3640 || frames.empty()) {
-        state.SkipWithError("the bluelight sheet is missing or the matrix did not fill");
-        return;
-    }
-    // The same pictures at the same whole-pixel places.
+    std::vector<platform::PicturePtr> frames;
     std::vector<pixman_image_t*> sources;
-    for (const auto& f : frames)
-        sources.push_back(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, f->width(), f->height(),
-                                                            const_cast<uint32_t*>(f->data()), f->stride()));
     struct Place {
         int x, y;
     };
     std::vector<Place> places;
-    for (const auto& e : scene.elements) {
-        const double px = e->x() + e->clipArray->x(), py = HeavyScene::kTop + e->y() + e->clipArray->y();
-        places.push_back({static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))});
+    int side = 0;
+    platform::PixelRect visible; // where any of the sheet's pictures has a pixel that is not clear
+    platform::Picture target{1080, 1920};
+    pixman_image_t* dst = nullptr;
+
+    FloorScene() {
+        frames = ClassElement::Frames["bluelight"];
+        if (!ok()) return;
+        for (const auto& f : frames)
+            sources.push_back(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, f->width(), f->height(),
+                                                                const_cast<uint32_t*>(f->data()), f->stride()));
+        for (const auto& e : scene.elements) {
+            const double px = e->x() + e->clipArray->x(), py = HeavyScene::kTop + e->y() + e->clipArray->y();
+            places.push_back({static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))});
+        }
+        side = frames[0]->width();
+        visible = {side, side, 0, 0};
+        for (const auto& f : frames) {
+            const auto& spans = f->rowSpans();
+            for (int y = 0; y < f->height() && y < static_cast<int>(spans.size()); ++y)
+                if (spans[static_cast<size_t>(y)].x0 < spans[static_cast<size_t>(y)].x1)
+                    visible = visible.united({spans[static_cast<size_t>(y)].x0, y, spans[static_cast<size_t>(y)].x1, y + 1});
+        }
+        dst = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, target.width(), target.height(), target.data(),
+                                                target.stride());
     }
-    platform::Picture target(1080, 1920);
-    pixman_image_t* dst =
-        pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, target.width(), target.height(), target.data(), target.stride());
-    const int side = frames[0]->width();
+    ~FloorScene() {
+        if (dst) pixman_image_unref(dst);
+        for (auto* s : sources) pixman_image_unref(s);
+    }
+    bool ok() const { return scene.elements.size() == 3640 && !frames.empty(); }
+    bool ready(benchmark::State& state) const {
+        if (ok()) return true;
+        state.SkipWithError("the bluelight sheet is missing or the matrix did not fill");
+        return false;
+    }
+
+    // Composites on `threads` threads, in bands of 32 rows from a counter; each band draws, in drawing order, the
+    // part of every sprite's visible box that lies in it, with `draw(picture index, place, band's rows)`.
+    template <class Draw>
+    void banded(benchmark::State& state, int threads, Draw draw) {
+        constexpr int kRows = 32;
+        const int bands = (target.height() + kRows - 1) / kRows;
+        // Which sprites touch each band, found once: a floor walks no tree.
+        std::vector<std::vector<int>> inBand(static_cast<size_t>(bands));
+        for (int i = 0; i < static_cast<int>(places.size()); ++i) {
+            const int y0 = std::max(0, places[static_cast<size_t>(i)].y + visible.y0);
+            const int y1 = std::min(target.height(), places[static_cast<size_t>(i)].y + visible.y1);
+            for (int b = y0 / kRows; y0 < y1 && b <= (y1 - 1) / kRows; ++b) inBand[static_cast<size_t>(b)].push_back(i);
+        }
+        platform::WorkerPool pool(threads - 1, std::chrono::microseconds{1000});
+        size_t step = 0;
+        for (auto _ : state) {
+            const size_t frame = ++step % frames.size();
+            pool.parallelFor(bands, [&](int b) {
+                const int r0 = b * kRows, r1 = std::min(target.height(), r0 + kRows);
+                target.fillRect(0, r0, target.width(), r1 - r0, 0xFF000000);
+                for (int i : inBand[static_cast<size_t>(b)]) draw(frame, places[static_cast<size_t>(i)], r0, r1);
+            });
+            benchmark::DoNotOptimize(target.data());
+        }
+    }
+};
+
+void HeavyFrame_PixmanFloor(benchmark::State& state) {
+    FloorScene f;
+    if (!f.ready(state)) return;
     size_t step = 0;
     for (auto _ : state) {
-        target.fill(0xFF000000);
-        const auto* src = sources[++step % sources.size()];
-        for (const auto& p : places)
-            pixman_image_composite32(PIXMAN_OP_OVER, const_cast<pixman_image_t*>(src), nullptr, dst, 0, 0, 0, 0, p.x, p.y,
-                                     side, side);
-        benchmark::DoNotOptimize(target.data());
+        f.target.fill(0xFF000000);
+        const auto* src = f.sources[++step % f.sources.size()];
+        for (const auto& p : f.places)
+            pixman_image_composite32(PIXMAN_OP_OVER, const_cast<pixman_image_t*>(src), nullptr, f.dst, 0, 0, 0, 0, p.x,
+                                     p.y, f.side, f.side);
+        benchmark::DoNotOptimize(f.target.data());
     }
-    pixman_image_unref(dst);
-    for (auto* s : sources) pixman_image_unref(s);
 }
 BENCHMARK(HeavyFrame_PixmanFloor)->Name("HeavyFrame/PixmanFloor")->Unit(benchmark::kMillisecond);
+
+void HeavyFrame_BandedPixman(benchmark::State& state) {
+    FloorScene f;
+    if (!f.ready(state)) return;
+    f.banded(state, static_cast<int>(state.range(0)), [&f](size_t frame, const FloorScene::Place& p, int r0, int r1) {
+        const int y0 = std::max(r0, p.y + f.visible.y0), y1 = std::min(r1, p.y + f.visible.y1);
+        const int x0 = std::max(0, p.x + f.visible.x0), x1 = std::min(f.target.width(), p.x + f.visible.x1);
+        if (y0 >= y1 || x0 >= x1) return;
+        pixman_image_composite32(PIXMAN_OP_OVER, f.sources[frame], nullptr, f.dst, x0 - p.x, y0 - p.y, 0, 0, x0, y0,
+                                 x1 - x0, y1 - y0);
+    });
+}
+BENCHMARK(HeavyFrame_BandedPixman)->Name("HeavyFrame/BandedPixman")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void HeavyFrame_BandedSpan(benchmark::State& state) {
+    FloorScene f;
+    if (!f.ready(state)) return;
+    f.banded(state, static_cast<int>(state.range(0)), [&f](size_t frame, const FloorScene::Place& p, int r0, int r1) {
+        platform::sprite_over::composite(f.target.data(), f.target.stride() / 4, 0, *f.frames[frame], p.x, p.y, 0, r0,
+                                         f.target.width(), r1);
+    });
+}
+BENCHMARK(HeavyFrame_BandedSpan)->Name("HeavyFrame/BandedSpan")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
