@@ -511,6 +511,8 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     }
     frame->changed();
     ++rendered_;
+    // The frame is done and the next is a frame's time away: the band threads sleep instead of watching for it.
+    if (pool_) pool_->rest();
 
     // What was drawn again, as few rectangles: neighbouring pieces with the same columns join.
     for (const auto& piece : pieces_) {

@@ -57,7 +57,10 @@ bool WorkerPool::watch(Ready ready) const {
 
 void WorkerPool::work() {
     for (;;) {
-        watch([this] { return queued_.load(std::memory_order_acquire) > 0 || stopping_.load(std::memory_order_relaxed); });
+        watch([this] {
+            return queued_.load(std::memory_order_acquire) > 0 || stopping_.load(std::memory_order_relaxed) ||
+                   resting_.load(std::memory_order_relaxed);
+        });
         std::function<void()> task;
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -78,6 +81,7 @@ void WorkerPool::submit(std::function<void()> task) {
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        resting_.store(false, std::memory_order_relaxed);
         queue_.push_back(std::move(task));
         queued_.fetch_add(1, std::memory_order_release);
     }
@@ -127,6 +131,7 @@ void WorkerPool::run(int n, int shares, const std::function<void(int)>& fn) {
     if (helpers > 0) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            resting_.store(false, std::memory_order_relaxed);
             // Helpers hold the run, not `fn`: they touch `fn` only for an index taken while the caller still waits.
             for (int i = 0; i < helpers; ++i) queue_.emplace_back(take);
             queued_.fetch_add(helpers, std::memory_order_release);

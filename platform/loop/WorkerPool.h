@@ -28,6 +28,9 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     int workers() const { return static_cast<int>(threads_.size()); }
+    // No work will come for a while (a frame is done, the next is many milliseconds away): the workers sleep at
+    // once instead of watching, until the next work is handed to them.
+    void rest() { resting_.store(true, std::memory_order_release); }
     // Runs `task` on a worker (on the calling thread when there is none).
     void submit(std::function<void()> task);
     // Runs fn(0) .. fn(n - 1) on the workers and the calling thread, each index once, handed out in order from one
@@ -52,6 +55,7 @@ private:
     const std::chrono::microseconds spin_;
     std::atomic<int> queued_{0}; // tasks in the queue, read without the lock by watching workers
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> resting_{false}; // set by rest(), cleared when work is handed out
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <time.h>
 
 #include "platform/loop/Clock.h"
 #include "platform/loop/Loop.h"
@@ -109,6 +110,27 @@ TEST(WorkerPool, MachineThreadsFollowTheCpuAffinity) {
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
     EXPECT_EQ(WorkerPool::machineThreads(), std::min(CPU_COUNT(&all), 8));
+}
+
+// Workers that would watch for work a long while sleep at once when told that none comes soon, and take the next
+// work as before.
+TEST(WorkerPool, RestingWorkersSleepInsteadOfWatching) {
+    WorkerPool pool(2, std::chrono::seconds(10));
+    std::atomic<int> ran{0};
+    pool.parallelFor(8, [&](int) { ++ran; });
+    pool.rest();
+    // The process's CPU over a while in which nothing runs: watching workers would spend all of it.
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the workers finish their last index
+    const double before = cpu();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(cpu() - before, 50.0);
+    pool.parallelFor(8, [&](int) { ++ran; });
+    EXPECT_EQ(ran.load(), 16);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -133,7 +132,6 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     StageView view{ww, wh, sw, sh};
     TimerHandle titleReset;
     int surfaceW = 0, surfaceH = 0; // the window's pixels as last written whole
-    bool adsShown = false;
 
     // Writes what changed of the frame (everything when `whole`) into the window's pixels and shows those parts.
     // Returns false when the window has no pixels of a kind this can write.
@@ -142,7 +140,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         SDL_Surface* surface = SDL_GetWindowSurface(win);
         if (!surface || (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
             return false;
-        whole = whole || surface->w != surfaceW || surface->h != surfaceH || adsShown || adViews.changed();
+        whole = whole || surface->w != surfaceW || surface->h != surfaceH || adViews.changed();
         const StageView::Box b = view.fit(surface->w, surface->h);
         const StageBox box{b.x, b.y, b.width / std::max(1, sw)};
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -150,8 +148,8 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         const Picture& frame = cycle.picture();
         frame.flush();
         auto rects = scaleDamage(frame, cycle.damage(), whole, box, pixels);
-        // The ad views lie over the app's display; while any shows, the window is written whole.
-        adsShown = adViews.drawInto(pixels, box, {0, 0, surface->w, surface->h});
+        // The ad views lie over the app's display: laid again over what was written (all of it when they changed).
+        for (const auto& r : rects) adViews.drawInto(pixels, box, r);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         surfaceW = surface->w;
         surfaceH = surface->h;

@@ -83,3 +83,21 @@ TEST(ScaledDamage, TheWholeFrameAtScaleOneIsTheFrameWithBlackBars) {
 }
 
 } // namespace
+
+namespace {
+// A layer (an ad view) lands where the stage shows it, premultiplied over what is there, and only inside the clip.
+TEST(ScaledDamage, ALayerIsLaidOverInsideTheClip) {
+    Picture frame(100, 100, 0xff000000);
+    Picture layer(20, 10, 0xffff0000);
+    Window w(50, 50);
+    const StageBox box{0, 0, 0.5};
+    platform::sdl::scaleDamage(frame, {}, true, box, w.view());
+    platform::sdl::scaleOver(layer, 40, 20, box, w.view(), {0, 0, 50, 50});
+    auto at = [&w](int x, int y) { return w.pixels[static_cast<size_t>(y) * 50 + x] & 0xffffffu; };
+    EXPECT_EQ(at(25, 12), 0xff0000u);
+    EXPECT_EQ(at(10, 10), 0u);
+    platform::sdl::scaleOver(Picture(20, 10, 0xff00ff00), 40, 20, box, w.view(), {0, 0, 25, 50});
+    EXPECT_EQ(at(22, 12), 0x00ff00u);
+    EXPECT_EQ(at(27, 12), 0xff0000u);
+}
+} // namespace

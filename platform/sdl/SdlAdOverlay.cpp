@@ -28,17 +28,14 @@ bool AdOverlay::changed() const {
     return ads && ads->overlayVersion() != drawnVersion_;
 }
 
-bool AdOverlay::drawInto(WindowPixels window, const StageBox& box, const PixelRect& clip) {
+void AdOverlay::drawInto(WindowPixels window, const StageBox& box, const PixelRect& clip) {
     auto* ads = testAds(rt_);
-    if (!ads) return false;
+    if (!ads) return;
     drawnVersion_ = ads->overlayVersion();
-    bool drew = false;
     for (const auto& layer : ads->overlay()) {
         cairo_surface_flush(PictureSurfaces::cairo(*layer.picture));
         scaleOver(*layer.picture, layer.x, layer.y, box, window, clip);
-        drew = true;
     }
-    return drew;
 }
 
 void AdOverlay::draw(int stageW, int stageH, const SDL_Rect& box) {

@@ -29,9 +29,8 @@ public:
     // Draws the views over what the renderer holds; `stageW` and `stageH` are the display's size in stage pixels,
     // `box` is where the display lies in the renderer's output (inside the letterbox).
     void draw(int stageW, int stageH, const SDL_Rect& box);
-    // The same, drawn into the window's own pixels (a window presented without a renderer); false when there is
-    // nothing to lay over.
-    bool drawInto(WindowPixels window, const StageBox& box, const PixelRect& clip);
+    // The same, drawn into the window's own pixels (a window presented without a renderer), only inside `clip`.
+    void drawInto(WindowPixels window, const StageBox& box, const PixelRect& clip);
     // Gives the textures back; call before the renderer goes.
     void release();
 
