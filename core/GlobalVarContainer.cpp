@@ -68,6 +68,7 @@ std::map<std::string, double> GlobalVarContainer::BrushSize, GlobalVarContainer:
     GlobalVarContainer::BrushSpriteSize, GlobalVarContainer::DrawMaxDepth;
 bool GlobalVarContainer::MuteMusicForce = false;
 bool GlobalVarContainer::LoadedSounds = false;
+bool GlobalVarContainer::KeepPicture = true;
 
 void GlobalVarContainer::ApplyDeploymentSettings() {
     const platform::DeploymentSettings defaults;
@@ -79,6 +80,7 @@ void GlobalVarContainer::ApplyDeploymentSettings() {
     Admob = s.admob;
     InterstitialAdmob = s.interstitialAdmob;
     ChildDirected = s.childDirected;
+    KeepPicture = s.keepPicture;
     key = s.key;
 }
 
@@ -136,6 +138,7 @@ void GlobalVarContainer::ResetForTests() {
     IsConnected = false;
     GotPromotionLib = ShowedPromotion = IsMobile = false;
     ChildDirected = false;
+    KeepPicture = true;
     BrushSize.clear();
     BrushDistance.clear();
     BrushSpriteSize.clear();

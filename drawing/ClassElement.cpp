@@ -179,8 +179,8 @@ void ClassElement::ContinueUsualInit() {
     setQuality("low");
     setMouseChildren(false);
     ElementHeight = ElementWidth * list[0]->height() / std::max(1, list[0]->width());
-    CurrentFrame = 0;
-    clipArray = std::make_shared<platform::Bitmap>(list[0], true);
+    CurrentFrame = StartFrame >= 0 && static_cast<size_t>(StartFrame) < list.size() ? StartFrame : 0;
+    clipArray = std::make_shared<platform::Bitmap>(list[static_cast<size_t>(CurrentFrame)], true);
     clipArray->setMouseEnabled(false);
     addChild(clipArray);
     // Whole pixels: an untransformed picture at a whole offset goes through the fast composite.

@@ -25,6 +25,7 @@ public:
     void Resume();
     void Destroy();
     bool running() const { return phase_ != nullptr; }
+    bool Destroyed() const { return destroyed_; }
     // Placed, but its brush has no frames (sheet missing or unusable): it will never finish loading.
     bool LoadFailed() const { return started_ && !DoneLoading && !waiting_; }
     // Placed, waiting for its brush's sheet from a worker.
@@ -45,6 +46,8 @@ public:
     double ElementHeight;
     double SpriteWidth;
     int CurrentFrame = 0;
+    // The frame shown when it starts (a kept element goes on where it was).
+    int StartFrame = 0;
     bool DoneLoading = false;
     platform::BitmapPtr clipArray;
 

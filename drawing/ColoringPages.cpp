@@ -51,6 +51,7 @@ void ColoringPages::Attach(platform::SpritePtr innerColoring, platform::SpritePt
 }
 
 void ColoringPages::SetColoringMode(bool coloring) {
+    ColoringMode = coloring;
     inner_->setMouseEnabled(!coloring);
     innerColoring_->setMouseEnabled(coloring);
 }
@@ -74,6 +75,8 @@ void ColoringPages::ButColorsChange_MouseDown(platform::Clip& palette) {
 void ColoringPages::ColoringFloodFill(double x, double y, uint32_t color) {
     if (!InnerColoringSource || !innerColoring_) return;
     innerColoring_->addChild(std::make_shared<platform::Bitmap>(filledCopy(*InnerColoringSource, x, y, color)));
+    Filled = true;
+    ++Changes;
 }
 
 void ColoringPages::backgroundFill() {
@@ -83,24 +86,51 @@ void ColoringPages::backgroundFill() {
     for (int i = 0; i < 8; ++i) innerColoring_->addChild(std::make_shared<platform::Bitmap>(filled));
 }
 
-void ColoringPages::FlattenColoring() {
-    if (!innerColoring_ || innerColoring_->numChildren() <= 7) return;
+platform::PicturePtr ColoringPages::ColoredPicture() const {
+    if (!innerColoring_) return nullptr;
+    // One layer of the draw area's size, untransformed, is already the picture.
+    if (innerColoring_->numChildren() == 1)
+        if (auto only = std::dynamic_pointer_cast<platform::Bitmap>(innerColoring_->children().front()))
+            if (only->picture() && only->picture()->width() == drawAreaW() && only->picture()->height() == drawAreaH() &&
+                only->x() == 0 && only->y() == 0 && only->scaleX() == 1 && only->scaleY() == 1 && only->alpha() == 1)
+                return only->picture();
     auto pic = platform::Picture::create(drawAreaW(), drawAreaH());
     // The page graphic is still in the layer right after a load: drawn as crisp as the unfilled page was.
-    platform::Renderer::drawInto(*pic, *innerColoring_, platform::Matrix{}, true, pageAntialias());
+    platform::Renderer::drawInto(*pic, *innerColoring_, platform::Matrix{}, true, PageAntialias);
+    return pic;
+}
+
+void ColoringPages::ShowColored(platform::PicturePtr colored) {
+    if (!innerColoring_ || !colored) return;
+    innerColoring_->removeChildren();
+    innerColoring_->addChild(std::make_shared<platform::Bitmap>(std::move(colored)));
+    Filled = true;
+    ++Changes;
+}
+
+void ColoringPages::FlattenColoring() {
+    if (!innerColoring_ || innerColoring_->numChildren() <= 7) return;
+    auto pic = ColoredPicture();
     innerColoring_->removeChildren();
     innerColoring_->addChild(std::make_shared<platform::Bitmap>(pic));
 }
 
 void ColoringPages::EventLoadColoringPage(CustomEvent& e) {
+    // A missing or unusable number shows the blank page; the graphic clamps to the looks it has.
+    const double wanted = e.ColoringPageNumber.value_or(1);
+    LoadPage(std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, -1e6, 1e6)) : 1);
+}
+
+void ColoringPages::LoadPage(int page, std::optional<bool> antialias) {
     if (!innerColoring_) return;
     canvas_->ClearDrawing();
     innerColoring_->removeChildren();
     template_->removeChildren();
+    Page = page;
+    PageAntialias = antialias.value_or(pageAntialias());
+    Filled = false;
+    ++Changes;
 
-    // A missing or unusable number shows the blank page; the graphic clamps to the looks it has.
-    const double wanted = e.ColoringPageNumber.value_or(1);
-    const int page = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, -1e6, 1e6)) : 1;
     book->setVisible(page > 1);
     book->gotoAndStop(page);
 
@@ -124,7 +154,7 @@ void ColoringPages::EventLoadColoringPage(CustomEvent& e) {
     // At low quality the art is drawn without anti-aliasing, so every region is one exact value up to its lines
     // and a fill leaves no half-covered fringe.
     InnerColoringSource = platform::Picture::create(drawAreaW(), drawAreaH(), 0x00FFFFFF);
-    platform::Renderer::drawInto(*InnerColoringSource, *innerColoring_, platform::Matrix{}, true, pageAntialias());
+    platform::Renderer::drawInto(*InnerColoringSource, *innerColoring_, platform::Matrix{}, true, PageAntialias);
 
     // The unfilled page never changes once made (every fill works on a copy), so the outline shows it as it is.
     auto outline = std::make_shared<platform::Bitmap>(InnerColoringSource);
@@ -149,6 +179,8 @@ void ColoringPages::ResetToUnfilledPage() {
     innerColoring_->removeChildren();
     if (InnerColoringSource) innerColoring_->addChild(std::make_shared<platform::Bitmap>(InnerColoringSource));
     backgroundFill();
+    Filled = false;
+    ++Changes;
 }
 
 bool ColoringPages::Press(StrokeAnchor& anchor, double x, double y) {

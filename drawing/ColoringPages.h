@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "drawing/StrokeTool.h"
 #include "platform/display/Clip.h"
@@ -32,10 +33,17 @@ public:
     void ButColors_MouseDown(platform::Clip& palette, platform::MouseEvent& e);
     void ButColorsChange_MouseDown(platform::Clip& palette);
     void EventLoadColoringPage(CustomEvent& e);
+    // Shows `page` (1 is the blank page) unfilled, its art drawn anti-aliased or not; by default as the stage's
+    // quality draws art now.
+    void LoadPage(int page, std::optional<bool> antialias = std::nullopt);
     void ColoringFloodFill(double x, double y, uint32_t color);
     void FlattenColoring();
     // Back to the unfilled page (clearing the page); the outline layer stays and nothing is merged.
     void ResetToUnfilledPage();
+    // The coloring layer as it shows now, in one picture of the draw area's size.
+    platform::PicturePtr ColoredPicture() const;
+    // The coloring layer shows `colored` (a picture ColoredPicture() gave) as its one layer.
+    void ShowColored(platform::PicturePtr colored);
 
     // A touch on the coloring layer, in draw-area coordinates: the press fills where it lands, the drag fills at
     // every third move that has gone further than PartInch, the release merges the layers.
@@ -48,6 +56,13 @@ public:
     double PartInch = 0;
     platform::ClipPtr book;
     platform::PicturePtr InnerColoringSource;
+    // The page shown and how its art was drawn, the mode (absent before the first choice), whether anything has been
+    // filled since the page was loaded or reset, and a count that rises with every change of the coloring layer.
+    int Page = 1;
+    bool PageAntialias = true;
+    std::optional<bool> ColoringMode;
+    bool Filled = false;
+    uint64_t Changes = 0;
 
 private:
     void backgroundFill();

@@ -1,6 +1,8 @@
 #include "drawing/GlowCanvas.h"
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "drawing/ClassElement.h"
 #include "core/GlobalVarContainer.h"
@@ -110,9 +112,10 @@ void GlowCanvas::CleanMatrix(double x, double y) {
     for (const auto& e : list) takeOut(e);
 }
 
-std::shared_ptr<ClassElement> GlowCanvas::placeElement(double x, double y) {
+std::shared_ptr<ClassElement> GlowCanvas::placeElement(double x, double y, int frame) {
     auto e = std::make_shared<ClassElement>(BrushName, lookup(GV::BrushSize, BrushName, 0),
                                             lookup(GV::BrushSpriteSize, BrushName, 128));
+    e->StartFrame = frame;
     e->setPosition(x, y);
     inner_->addChild(e);
     e->Pause(); // new elements rest until the finger lifts
@@ -180,6 +183,32 @@ void GlowCanvas::PauseEffects() {
 
 void GlowCanvas::ResumeEffects() {
     forEachElement([](const std::shared_ptr<ClassElement>& e) { e->Resume(); });
+}
+
+const char* GlowCanvas::BrushOfLook(int look) { return look >= 1 && look <= 16 ? kBrushes[look - 1].name : nullptr; }
+
+int GlowCanvas::LookOfBrush(const std::string& name) {
+    for (int i = 0; i < 16; ++i)
+        if (name == kBrushes[i].name) return i + 1;
+    return 0;
+}
+
+bool GlowCanvas::PlaceKept(int look, double x, double y, int frame) {
+    const char* brush = BrushOfLook(look);
+    if (!inner_ || !brush || std::string_view(brush) == kEraser || !CellKey(x, y)) return false;
+    // The cell limit is the placing brush's, as it was when the element was drawn.
+    std::string current = std::exchange(BrushName, brush);
+    placeElement(x, y, frame);
+    BrushName = std::move(current);
+    return true;
+}
+
+std::vector<std::shared_ptr<ClassElement>> GlowCanvas::ElementsInDrawingOrder() const {
+    std::vector<std::shared_ptr<ClassElement>> out;
+    if (!inner_) return out;
+    for (const auto& child : inner_->children())
+        if (auto e = std::dynamic_pointer_cast<ClassElement>(child); e && !e->Destroyed()) out.push_back(e);
+    return out;
 }
 
 double GlowCanvas::DistanceTwoPoints(double x1, double x2, double y1, double y2) {

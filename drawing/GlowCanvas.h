@@ -40,6 +40,16 @@ public:
     void ResumeEffects();
     static double DistanceTwoPoints(double x1, double x2, double y1, double y2);
 
+    // The brush of an icon look (1 to 16), and the look of a brush name (0 for none).
+    static const char* BrushOfLook(int look);
+    static int LookOfBrush(const std::string& name);
+    // Places a kept element as a stroke would have: through the matrix with its brush's cell limit, paused, showing
+    // `frame` when it starts. The current brush stays. False when it has no place (outside the draw area, the
+    // eraser, an unknown look).
+    bool PlaceKept(int look, double x, double y, int frame);
+    // The elements on the drawing layer, in drawing order.
+    std::vector<std::shared_ptr<ClassElement>> ElementsInDrawingOrder() const;
+
     // A stroke on the drawing layer, in draw-area coordinates: the press places an element (or erases), each move
     // places elements at the brush's spacing from the anchor.
     bool Press(StrokeAnchor& anchor, double x, double y) override;
@@ -58,7 +68,7 @@ public:
     std::map<std::string, std::vector<std::shared_ptr<ClassElement>>> LocationMatrix;
 
 private:
-    std::shared_ptr<ClassElement> placeElement(double x, double y);
+    std::shared_ptr<ClassElement> placeElement(double x, double y, int frame = 0);
     void takeOut(const std::shared_ptr<ClassElement>& e);
     template <class Fn>
     void forEachElement(Fn fn);

@@ -81,6 +81,7 @@ void StrokeInput::release() {
     layer.tool->Release();
     listenForPress(layer);
     ScheduleResume();
+    if (Released) Released();
 }
 
 void StrokeInput::ScheduleResume() {

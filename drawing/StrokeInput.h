@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     void CancelResume() { PauseResumeTimer.cancel(); }
     void ScheduleResume();
 
+    // Told after every stroke or coloring touch has ended.
+    std::function<void()> Released;
     StrokeAnchor Anchor;
     platform::TimerHandle PauseResumeTimer;
 

@@ -8,6 +8,7 @@
 #include "drawing/ClassColoringBookForm.h"
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
+#include "drawing/PictureKeeper.h"
 #include "drawing/StrokeInput.h"
 #include "localization/ClassLanguageChoose.h"
 #include "platform/Runtime.h"
@@ -35,6 +36,8 @@ main::main() {
     Canvas = std::make_unique<GlowCanvas>();
     Coloring = std::make_unique<ColoringPages>();
     Strokes = std::make_unique<StrokeInput>(*Canvas);
+    Keeper = std::make_unique<PictureKeeper>(*Canvas, *Coloring);
+    Strokes->Released = [this] { Keeper->Changed(); };
     layout_ = std::make_unique<ShellLayout>();
     // The launch counter and network watch is the first act; it starts itself once on the stage.
     General = std::make_shared<ClassGeneral>();
@@ -71,6 +74,7 @@ void main::InitStage() {
     on(platform::events::ACTIVATE, [this](platform::Event&) { handleActivate(); });
     on(CustomEvent::LOAD_FILE, [this](platform::Event& e) {
         if (auto* ce = dynamic_cast<CustomEvent*>(&e)) Coloring->EventLoadColoringPage(*ce);
+        Keeper->Changed();
     });
     on(CustomEvent::HIDE_BANNER, [this](platform::Event&) { EventHideBanner(); });
     on(CustomEvent::SHOW_BANNER, [this](platform::Event&) { EventShowBanner(); });
@@ -179,9 +183,13 @@ void main::startGame() {
     layout_->AddCanvasLayers();
 
     GlowCanvas::Hooks canvasHooks;
-    canvasHooks.SetColoringMode = [this](bool on) { Coloring->SetColoringMode(on); };
+    canvasHooks.SetColoringMode = [this](bool on) {
+        Coloring->SetColoringMode(on);
+        Keeper->Changed();
+    };
     canvasHooks.ResetColoring = [this] { Coloring->ResetToUnfilledPage(); };
     canvasHooks.PageCleared = [this] {
+        Keeper->Changed();
         if (!HadFirstNewPage) HadFirstNewPage = true;
         else CheckToShowAff();
     };
@@ -193,9 +201,12 @@ void main::startGame() {
 
     CreateMenu();
 
-    CustomEvent load(CustomEvent::LOAD_FILE);
-    load.ColoringPageNumber = 1;
-    stage.dispatchEvent(load);
+    // The picture kept from the last run, or the blank page; its elements follow once the brushes are loaded.
+    if (!Keeper->RestorePage()) {
+        CustomEvent load(CustomEvent::LOAD_FILE);
+        load.ColoringPageNumber = 1;
+        stage.dispatchEvent(load);
+    }
 
     CheckToEnableBanner();
 
@@ -226,6 +237,7 @@ void main::CreateMenu() {
     };
     onPress(l.ButColors, [this](platform::Event& e) {
         if (auto* me = dynamic_cast<platform::MouseEvent*>(&e)) Coloring->ButColors_MouseDown(*layout_->ButColors, *me);
+        Keeper->Changed();
     });
     onPress(l.ButColorsChange, [this](platform::Event&) { Coloring->ButColorsChange_MouseDown(*layout_->ButColors); });
     onPress(l.ButColoringPage, [this](platform::Event&) { ButColoringPage_MouseDown(); });
@@ -242,6 +254,7 @@ void main::EventLoadedAssets() {
     AssetsLoader->removeFromParent();
     AssetsLoader->Destroy();
     AssetsLoader.reset();
+    Keeper->RestoreElements(Active);
     layout_->MainPlay->setVisible(true);
 }
 
@@ -308,13 +321,18 @@ void main::InitInterstitial() {
 }
 
 void main::handleDeactivate() {
+    Active = false;
     if (GV::LoadedSounds && !GV::MuteMusicForce) platform::runtime().sound().pauseGroup("music");
     Canvas->PauseEffects();
+    // The process may end after this (sent to the background, quitting): the picture is written now.
+    Keeper->Changed();
+    Keeper->WriteNow();
     GlobalAff::PauseDownload = true;
     SendOnStage(CustomEvent::CHANGE_CONNECTION);
 }
 
 void main::handleActivate() {
+    Active = true;
     if (GV::LoadedSounds && !GV::MuteMusicForce) platform::runtime().sound().resumeGroup("music");
     Canvas->ResumeEffects();
     GlobalAff::PauseDownload = false;

@@ -18,6 +18,7 @@ class ClassAssetsLoader;
 class GlowCanvas;
 class ColoringPages;
 class StrokeInput;
+class PictureKeeper;
 struct CustomEvent;
 
 namespace startup {
@@ -77,11 +78,15 @@ public:
     bool HadFirstColoringPage = false;
     bool HadFirstNewPage = false;
     double PartInch = 0;
+    // False while the app is in the background (between deactivation and activation).
+    bool Active = true;
 
     // The drawing components the shell hosts on its layers.
     std::unique_ptr<GlowCanvas> Canvas;
     std::unique_ptr<ColoringPages> Coloring;
     std::unique_ptr<StrokeInput> Strokes;
+    // Keeps the picture on the canvas between runs.
+    std::unique_ptr<PictureKeeper> Keeper;
 
     // The single instance of the run (nullptr before it exists); tests reach the shell through it.
     static main* Current;

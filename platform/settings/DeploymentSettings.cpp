@@ -22,6 +22,12 @@ bool toInt(const std::string& v, int64_t& out) {
         return false;
     }
 }
+bool toBool(const std::string& v, bool& out) {
+    if (v == "true" || v == "1") out = true;
+    else if (v == "false" || v == "0") out = false;
+    else return false;
+    return true;
+}
 } // namespace
 
 bool DeploymentSettings::set(const std::string& name, const std::string& value) {
@@ -32,11 +38,8 @@ bool DeploymentSettings::set(const std::string& name, const std::string& value) 
     else if (name == "Admob") admob = value;
     else if (name == "InterstitialAdmob") interstitialAdmob = value;
     else if (name == "key") key = value;
-    else if (name == "ChildDirected") {
-        if (value == "true" || value == "1") childDirected = true;
-        else if (value == "false" || value == "0") childDirected = false;
-        else return false;
-    }
+    else if (name == "ChildDirected") return toBool(value, childDirected);
+    else if (name == "KeepPicture") return toBool(value, keepPicture);
     else if (name == "ConnectTimeoutMs") return toInt(value, connectTimeoutMs);
     else if (name == "TotalTimeoutMs") return toInt(value, totalTimeoutMs);
     else if (name == "BodyCapBytes") return toInt(value, bodyCapBytes);

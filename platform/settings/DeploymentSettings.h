@@ -18,6 +18,8 @@ struct DeploymentSettings {
     std::string interstitialAdmob = "ca-app-pub-0000000000000000/1000000002";
     // Ad requests ask for child-directed treatment.
     bool childDirected = false;
+    // The picture on the canvas is kept in the storage folder between runs.
+    bool keepPicture = true;
     // Key text of protected text (63 lower-case letters and digits).
     std::string key = "k7m2q9x4v1b8n3c6z5l0p4w7e2r9t1y6u3i8o5a2s7d4f1g6h9j3k0l5z8x2c7v";
     // Web loader limits.
