@@ -126,13 +126,18 @@ std::vector<uint8_t> KeptPicture::Encode() const {
         w.u8(0);
     }
 
+    return Sealed(w.out);
+}
+
+std::vector<uint8_t> KeptPicture::Sealed(std::span<const uint8_t> payload) {
     Writer file;
+    file.out.reserve(kHeader + payload.size());
     file.out.insert(file.out.end(), kMagic, kMagic + 4);
     file.u16(kVersion);
     file.u16(0);
-    file.u32(uint32_t(w.out.size()));
-    file.u32(crc32(w.out));
-    file.out.insert(file.out.end(), w.out.begin(), w.out.end());
+    file.u32(uint32_t(payload.size()));
+    file.u32(crc32(payload));
+    file.out.insert(file.out.end(), payload.begin(), payload.end());
     return file.out;
 }
 

@@ -42,6 +42,8 @@ struct KeptPicture {
     static uint32_t PixelSide(double side) { return side >= 1 ? uint32_t(side) : 1; }
 
     std::vector<uint8_t> Encode() const;
+    // A payload with the header in front: magic, version, length and checksum.
+    static std::vector<uint8_t> Sealed(std::span<const uint8_t> payload);
     // Absent for anything that is not a whole kept picture of this version; `why` then says what is wrong.
     static std::optional<KeptPicture> Decode(std::span<const uint8_t> bytes, std::string* why = nullptr);
 };

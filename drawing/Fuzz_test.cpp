@@ -1,0 +1,16 @@
+// Runs every fuzz target of this folder briefly (see platform/testing/FuzzDriver.h).
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "drawing/KeptPictureFixture_test.h"
+#include "platform/testing/FuzzDriver.h"
+
+extern "C" int KeptPicture_fuzz_entry(const uint8_t*, size_t);
+
+TEST(Fuzz, KeptPicture) {
+    KeptPicture bare;
+    bare.drawAreaWidth = 8;
+    bare.drawAreaHeight = 8;
+    platform::testing::runFuzzTarget(KeptPicture_fuzz_entry, {AsText(SmallKeptPicture().Encode()), AsText(bare.Encode())}, 4000);
+}
