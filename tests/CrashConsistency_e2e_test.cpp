@@ -24,6 +24,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "drawing/KeptPicture.h"
+#include "drawing/PictureKeeper.h"
 #include "platform/storage/Storage.h"
 #include "tests/support/PromoServerProcess.h"
 
@@ -47,6 +49,9 @@ struct Scenario {
     // Files that every start rewrites (launch counts): after the next start they hold a number, not a fixed text.
     std::set<std::string> counters;
     int rounds = 20;
+    // Files that a run rewrites again and again, with contents no other run foresees (the frames that animated
+    // elements show): after a kill and after the next start each must be whole, as its own reader tells.
+    std::map<std::string, std::function<bool(const std::string&)>> rewritten = {};
 };
 
 bool scratch(const std::string& rel) {
@@ -116,6 +121,11 @@ std::vector<std::string> killedStateFaults(const Scenario& sc, const Files& befo
         for (const auto& [k, v] : *f) paths.insert(k);
     for (const auto& p : paths) {
         const auto was = content(before, p), will = content(expected, p), is = content(after, p);
+        if (auto reader = sc.rewritten.find(p); reader != sc.rewritten.end()) {
+            if (!is && was) faults.push_back(p + ": missing");
+            if (is && !reader->second(*is)) faults.push_back(p + ": " + std::to_string(is->size()) + " bytes, not whole");
+            continue;
+        }
         if (is != was && is != will) {
             faults.push_back(p + ": " + (is ? std::to_string(is->size()) + " bytes" : std::string("missing")) +
                              ", neither the old nor the new content");
@@ -137,7 +147,9 @@ std::vector<std::string> nextStartFaults(const Scenario& sc, const Files& before
     std::vector<std::string> faults;
     for (const auto& [k, v] : now) {
         if (scratch(k)) faults.push_back(k + " left behind");
-        else if (sc.counters.count(k)) {
+        else if (auto reader = sc.rewritten.find(k); reader != sc.rewritten.end()) {
+            if (!reader->second(v)) faults.push_back(k + " is not whole after the next start");
+        } else if (sc.counters.count(k)) {
             if (!isCount(v)) faults.push_back(k + " holds \"" + v + "\", no count");
         } else if (!expected.count(k) || expected.at(k) != v) {
             faults.push_back(k + " differs from an uninterrupted run");
@@ -296,6 +308,44 @@ std::vector<Scenario> scenarios() {
                    {},
                    {"times.txt", "rating.txt"},
                    12});
+    // The kept picture, rewritten after every stroke of a run that starts on a full canvas (the heaviest drawing the
+    // matrix holds, over a colored page): each write is its whole file, old or new, never half.
+    Scenario kept{"kept picture",
+                  [](const fs::path& st) {
+                      write(st / "lang.txt", "en,Droid Sans Fallback,true");
+                      write(st / "times.txt", "4");
+                      write(st / "rating.txt", "10000");
+                      KeptPicture p;
+                      p.drawAreaWidth = 1080;
+                      p.drawAreaHeight = 1320.06;
+                      p.page = 3;
+                      for (int c = 0; c < 20; ++c)
+                          for (int r = 0; r < 26; ++r)
+                              for (int i = 0; i < 7; ++i)
+                                  p.elements.push_back({16, (c + 0.2 + 0.09 * i) * 54 + 0.37, (r + 0.8 - 0.09 * i) * 50.77 + 0.61,
+                                                        uint8_t((c + r) % 32)});
+                      p.fills = platform::Picture::create(1080, 1320, 0xFF000000);
+                      for (int k = 0; k < 40; ++k) p.fills->fillRect(k * 27, k * 33, 27, 1320 - k * 33, 0xFF000000 | uint32_t(k * 0x061F0B));
+                      const auto bytes = p.Encode();
+                      write(st / PictureKeeper::kFileName, std::string(bytes.begin(), bytes.end()));
+                  },
+                  [](const fs::path& st, const fs::path& work) {
+                      std::ofstream script(work / "script.txt");
+                      script << "wait 6000\n";
+                      for (int i = 0; i < 12; ++i)
+                          script << "down 60 " << 300 + 90 * i << "\nmove 1000 " << 320 + 90 * i << "\nup 1000 " << 320 + 90 * i
+                                 << "\nwait 1100\n";
+                      script << "deactivate\n";
+                      return std::vector<std::string>{"glimmer", "--headless", "--storage", st.string(), "--script",
+                                                      (work / "script.txt").string()};
+                  },
+                  {"PromotionNew"},
+                  {"times.txt", "rating.txt"},
+                  15};
+    kept.rewritten[PictureKeeper::kFileName] = [](const std::string& bytes) {
+        return KeptPicture::Decode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())).has_value();
+    };
+    out.push_back(std::move(kept));
     return out;
 }
 
