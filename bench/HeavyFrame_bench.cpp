@@ -18,6 +18,7 @@
 #include "drawing/ClassElement.h"
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
+#include "drawing/PictureKeeper.h"
 #include "platform/display/Renderer.h"
 #include "platform/loop/WorkerPool.h"
 #include "platform/raster/SpriteOver.h"
@@ -165,6 +166,31 @@ void HeavyFrame_App(benchmark::State& state) {
     DisplayFrames(state, scene.rt, scene.elements.size());
 }
 BENCHMARK(HeavyFrame_App)->Name("HeavyFrame/App")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// What keeping the app's heavy screen costs the loop at a stroke's release: the picture captured (the coloring
+// layer drawn into one picture when it changed, as after a fill: Arg 1; unchanged: Arg 0), encoded and written
+// whole to the storage folder.
+void HeavyFrame_Keep(benchmark::State& state) {
+    AppScene scene;
+    auto& shell = *scene.shell;
+    if (scene.elements.size() != 3640 || !shell.Coloring->InnerColoringSource) {
+        state.SkipWithError("the screen was not built or the matrix did not fill");
+        return;
+    }
+    shell.Coloring->ColoringSelectedColor = 0xFF2A9DFF;
+    StrokeAnchor anchor;
+    shell.Coloring->Press(anchor, 540, 400);
+    auto& storage = scene.rt.storage();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        if (state.range(0)) shell.Coloring->Press(anchor, 540, 400);
+        const auto file = shell.Keeper->Capture().Encode();
+        bytes = file.size();
+        storage.writeBytes(storage.inStorage(PictureKeeper::kFileName), file);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(HeavyFrame_Keep)->Name("HeavyFrame/Keep")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The heavy scene's sprites as bare pictures at whole-pixel places, in drawing order: what every floor composites.
 struct FloorScene {
