@@ -254,6 +254,25 @@ TEST_F(KeptPictureInProcess, KeptElementsGoThroughTheCellLimitsAndStartInStep) {
     EXPECT_FALSE(app.find("Inner")->mouseEnabled());
 }
 
+TEST_F(KeptPictureInProcess, OnAScreenOfAnotherSizeElementsKeepTheirPlacesInProportionAndFillsGo) {
+    KeptPicture p;
+    p.drawAreaWidth = 2160;
+    p.drawAreaHeight = 2640.12;
+    p.page = 3;
+    p.elements = {{4, 400, 1200, 3}, {4, 2150, 2600, 3}};
+    p.fills = platform::Picture::create(2160, 2640, 0xFF2A9DFF);
+    keep(p);
+    app.start();
+    app.advance(4000);
+    const auto all = onCanvas();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_DOUBLE_EQ(all[0]->x(), 200);
+    EXPECT_NEAR(all[0]->y(), 600, 1e-9);
+    EXPECT_TRUE(app.shell().Canvas->CellKey(all[1]->x(), all[1]->y()));
+    EXPECT_EQ(app.shell().Coloring->Page, 3);
+    EXPECT_FALSE(app.shell().Coloring->Filled); // the page unfilled: fills of another size have no place
+}
+
 TEST_F(KeptPictureInProcess, WritesAreCoalescedToOnceASecondAndLeavingWritesAtOnce) {
     app.start();
     app.advance(4000);
