@@ -27,7 +27,8 @@ TEST(Fuzz, Json) { runFuzzTarget(Json_fuzz_entry, {"plain", "a\"b\\c\n\t\x01", "
 TEST(Fuzz, HtmlText) {
     runFuzzTarget(HtmlText_fuzz_entry,
                   {"<b>Bold</b> and <i>it</i>", "<font color=\"#FF8800\" size=\"+2\">x</font><br/><p>p</p>",
-                   "<script>x</script>&amp;&lt;&#x1F600;", "<font size=\"99999999999999999999\">big</font>"},
+                   "<script>x</script>&amp;&lt;&#x1F600;", "<font size=\"99999999999999999999\">big</font>",
+                   "a&#x8aaaaaaa;b&#xD800;&#0;&#4294967295&#x10FFFF;\xff"},
                   10000);
 }
 

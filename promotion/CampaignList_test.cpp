@@ -337,6 +337,7 @@ TEST(CampaignText, HtmlUnescape) {
         {"<b>bold</b> and <a href=\"x\">link</a><br>", "bold and link"},
         {"  spaced  ", "  spaced  "},
         {"&hl=", "&hl="},
+        {"a&#x8aaaaaaa;b&#4294967295;c%26%23xD800%3Bd&#0;", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d\xEF\xBF\xBD"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(GlobalAff::htmlUnescape(in), out) << in;
 }

@@ -53,7 +53,7 @@ TEST(Fuzz, Decrypt) {
 TEST(Fuzz, HtmlUnescape) {
     runTarget(HtmlUnescape_fuzz_entry,
               {"market%3A//details%3Fid%3Dcom.x%26referrer%3Dy", "a&amp;b&lt;&#65;&#x1F600;&copy", "%uD83D%uDE00%u00e9%zz",
-               "<b>x</b><script>y</script><!-- z -->"},
+               "<b>x</b><script>y</script><!-- z -->", "a&#x8aaaaaaa;b%26%23xD800%3B&#0"},
               4000);
 }
 

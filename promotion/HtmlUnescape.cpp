@@ -1,6 +1,7 @@
 // Store links and their query texts arrive percent-escaped and HTML-escaped.
 #include <gumbo.h>
 
+#include "platform/text/CharacterReferences.h"
 #include "promotion/GlobalAff.h"
 
 namespace {
@@ -122,7 +123,7 @@ void collectText(const GumboNode* node, std::string& out) {
 std::string GlobalAff::htmlUnescape(const std::string& str) {
     if (str.empty()) return str;
     // The body start tag puts the text straight into the body, so leading white space is kept as text.
-    const std::string html = "<body>" + protectBareAmpersands(percentDecode(str));
+    const std::string html = "<body>" + platform::text::replaceNonCharacterReferences(protectBareAmpersands(percentDecode(str)));
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
     std::string out;
     if (output) {

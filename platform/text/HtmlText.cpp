@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text/CharacterReferences.h"
+
 namespace platform::text {
 
 namespace {
@@ -160,12 +162,20 @@ std::string htmlToPangoMarkup(const std::string& html, bool& ok) {
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = GUMBO_TAG_BODY;
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    GumboOutput* parsed = gumbo_parse_with_options(&options, html.data(), html.size());
+    const std::string source = replaceNonCharacterReferences(html);
+    GumboOutput* parsed = gumbo_parse_with_options(&options, source.data(), source.size());
     if (!parsed || !parsed->root) return {};
     Converter c;
     // A fragment's root is a synthetic <html> element whose children are the fragment.
     if (parsed->root->type == GUMBO_NODE_ELEMENT) c.children(parsed->root->v.element);
     gumbo_destroy_output(&options, parsed);
+    // The parser replaces broken input with U+FFFD; should any other byte sequence slip through it, the markup is
+    // still valid UTF-8 (Pango refuses anything else).
+    if (!g_utf8_validate(c.out.data(), static_cast<gssize>(c.out.size()), nullptr)) {
+        gchar* valid = g_utf8_make_valid(c.out.data(), static_cast<gssize>(c.out.size()));
+        c.out = valid;
+        g_free(valid);
+    }
     ok = true;
     return c.out;
 }

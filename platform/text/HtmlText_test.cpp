@@ -1,4 +1,5 @@
 #include "platform/text/HtmlText.h"
+#include "platform/text/TextLayout.h"
 
 #include <gtest/gtest.h>
 #include <pango/pango.h>
@@ -75,6 +76,42 @@ TEST(HtmlText, EscapesEverythingElse) {
         ASSERT_TRUE(parses(m, &plain)) << c.html << " -> " << m;
         EXPECT_EQ(plain, c.plain) << c.html;
     }
+}
+
+// A numeric character reference names a character only from U+0001 to U+10FFFF outside the surrogates; any other
+// number (zero, a surrogate, one past the range, one that overflows 32 bits) is U+FFFD, the text around it kept.
+TEST(HtmlText, OutOfRangeReferencesBecomeTheReplacementCharacter) {
+    const std::string r = "\xef\xbf\xbd";
+    struct Case {
+        const char* html;
+        std::string plain;
+    } cases[] = {
+        {"a&#x8aaaaaaa;b", "a" + r + "b"},
+        {"a&#xFFFFFFFF;b<b>c</b>", "a" + r + "bc"},
+        {"a&#xfffffffe;b", "a" + r + "b"},
+        {"a&#2147483648;b", "a" + r + "b"},
+        {"a&#4294967295;b", "a" + r + "b"},
+        {"a&#99999999999999999999999;b", "a" + r + "b"},
+        {"a&#xD800;b&#xdfff;c", "a" + r + "b" + r + "c"},
+        {"a&#0;b&#x0000;c", "a" + r + "b" + r + "c"},
+        {"a&#x110000;b", "a" + r + "b"},
+        {"no semicolon &#x8aaaaaaa", "no semicolon " + r},
+        {"<font color=\"#fff\">&#X8AAAAAAA;</font>", r},
+        // In range, with or without leading zeros, they stay what they are.
+        {"&#x10FFFF;&#x0000000000000041;&#65;&#x1F600;", "\xf4\x8f\xbf\xbf" "AA\xf0\x9f\x98\x80"},
+        {"&#x; &#; &#xZZ;", "&#x; &#; &#xZZ;"},
+    };
+    for (const auto& c : cases) {
+        const std::string m = convert(c.html);
+        EXPECT_TRUE(g_utf8_validate(m.data(), static_cast<gssize>(m.size()), nullptr)) << c.html;
+        std::string plain;
+        ASSERT_TRUE(parses(m, &plain)) << c.html << " -> " << m;
+        EXPECT_EQ(plain, c.plain) << c.html;
+    }
+    // A campaign title holding one shows as its text, not as its source.
+    std::string plain;
+    platform::text::markupForHtml("<b>Draw &#x8aaaaaaa; with us</b>", plain);
+    EXPECT_EQ(plain, "Draw " + r + " with us");
 }
 
 TEST(HtmlText, ClampsHugeSizes) {
