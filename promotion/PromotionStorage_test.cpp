@@ -98,7 +98,13 @@ TEST_F(DeletionTest, ExcludeKeepsTheStatisticsAndTheFolder) {
 TEST_F(DeletionTest, StatisticsCount) {
     const auto d = campaignDir("Self", "0003");
     EXPECT_EQ(ReadStatsCount(d), 0);
-    for (const auto& [text, count] : std::vector<std::pair<std::string, double>>{{"", 0}, {"7", 7}, {"x7", 0}, {"9999999", 9999999}}) {
+    // The file holds digits only; anything else reads as an unreadable file does, as 0.
+    const std::vector<std::pair<std::string, double>> cases = {
+        {"", 0}, {"7", 7}, {"007", 7}, {"9999999", 9999999}, {"999999999999999", 999999999999999},
+        {"x7", 0}, {"-7", 0}, {"+3", 0}, {" 5", 0}, {"5 ", 0}, {"5\n", 0}, {"5x", 0}, {"5.0", 0}, {"1e3", 0},
+        {"1000000000000000", 0}, {"99999999999999999999999", 0}, {std::string(400, '9'), 0}, {std::string("5\0", 2), 0},
+    };
+    for (const auto& [text, count] : cases) {
         write(d / "stats.txt", text);
         EXPECT_EQ(ReadStatsCount(d), count) << text;
     }
