@@ -402,6 +402,39 @@ TEST_F(DownloaderTest, ScreensListLinesBecomeMediaInsideTheCampaignDirectory) {
     EXPECT_FALSE(exists(campaignDir("Self", "0105") / "screens.txt"));
 }
 
+// A line may not name a file that the tree keeps for itself (the statistics, the title, the completion marker and
+// the rest) nor hold control characters: it fetches nothing, and the campaign's own files stay as they are.
+TEST_F(DownloaderTest, ScreensListNamesThatTheTreeReservesOrWithControlCharactersFetchNothing) {
+    const std::vector<std::string> refused = {"0105/stats.txt", "0105/screens.txt", "0105/pause.txt", "0105/t.txt", "0105/p.txt",
+                                              "0105/Stats.TXT", "0105/ok.png.tmp12", "0105/a\rb.png", "0105/a\nb.png",
+                                              "0105/a\x01.png", "0105/a\x1f.png", "0105/a\x7f.png", "x\r/a.png"};
+    std::string screens;
+    for (const auto& line : refused) screens += line + "\r\n";
+    serveMain("Self", mainXml(settings("0105")), "7");
+    serveCampaign("Self", "0105", {}, screens + "0105/ok.png");
+    for (const auto& line : refused) server->files[at("Self", line)] = "media:" + line;
+    server->files[at("Self", "0105/ok.png")] = "media:ok";
+    start("Self");
+    rt.advance(300);
+    for (const auto& line : refused) EXPECT_EQ(count(line), 0u) << line;
+    const auto d = campaignDir("Self", "0105");
+    EXPECT_EQ(tree(d), (std::vector<std::string>{"ok.png", "screens.txt", "title.xml"}));
+    EXPECT_EQ(read(d / "screens.txt"), "");
+    EXPECT_EQ(GlobalAff::ToPromoteToDo["Self"], std::vector<std::string>{"0105"});
+
+    // A list that names the completion marker before a file that never comes: the campaign is not complete, so a
+    // kill at this moment leaves nothing that the next start would show.
+    restart();
+    serveMain("Self", mainXml(settings("0105")), "7");
+    serveCampaign("Self", "0105", {}, "0105/a.png\r\n0105/screens.txt\r\n0105/b.png");
+    server->files[at("Self", "0105/a.png")] = "media:a";
+    server->files[at("Self", "0105/screens.txt")] = "";
+    start("Self");
+    rt.advance(300);
+    EXPECT_FALSE(exists(d / "screens.txt"));
+    EXPECT_TRUE(GlobalAff::ToPromoteToDo["Self"].empty());
+}
+
 TEST_F(DownloaderTest, FilesAlreadyPresentStartTheCampaignAfreshKeepingItsStatistics) {
     storeMain("Self", mainXml(settings("0105")), "7");
     serveMain("Self", mainXml(settings("0105")), "7");

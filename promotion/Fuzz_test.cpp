@@ -74,7 +74,9 @@ TEST(Fuzz, TitleFile) {
 }
 
 TEST(Fuzz, ScreensList) {
-    runTarget(ScreensList_fuzz_entry, {"0105/a.png\r\n0105/b.jpg\r\n\r\n", "x/..\ny/.\n/\n\\\\a\nc.gif", "0105/deep/c d.mp4"}, 3000);
+    runTarget(ScreensList_fuzz_entry, {"0105/a.png\r\n0105/b.jpg\r\n\r\n", "x/..\ny/.\n/\n\\\\a\nc.gif", "0105/deep/c d.mp4",
+                                         "x/stats.txt\r\nx/SCREENS.txt\r\nx/title.xml\r\nx/a\rb.png\r\nx/a\nb.gif\r\nx/p.txt.tmp1\r\nx/\x7f.jpg"},
+              3000);
 }
 
 TEST(Fuzz, KeywordFile) { runTarget(KeywordFile_fuzz_entry, {"game-5_kids-3", "kids_paint-2_-4_a-b-c", "x-1e999_y-NaN"}, 2000); }

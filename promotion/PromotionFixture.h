@@ -1,10 +1,12 @@
 #pragma once
 // Test helpers: a headless runtime with a fresh storage folder, an initialised promotion state, and small writers
 // for the files of the promotion tree.
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,16 @@
 namespace promotion_testing {
 
 namespace fs = std::filesystem;
+
+// Every file and folder below `root` (folders with a trailing "/"), sorted.
+inline std::vector<std::string> tree(const fs::path& root) {
+    std::vector<std::string> out;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        out.push_back(fs::relative(it->path(), root).string() + (it->is_directory() ? "/" : ""));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 inline const std::string kTestKey = "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0";
 

@@ -11,15 +11,6 @@ namespace {
 
 using namespace promotion_testing;
 
-std::vector<std::string> tree(const fs::path& root) {
-    std::vector<std::string> out;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        out.push_back(fs::relative(it->path(), root).string() + (it->is_directory() ? "/" : ""));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // A private application directory, so a test decides whether a seed folder is shipped.
 class SeedCopyTest : public ::testing::Test {
 protected:

@@ -1,8 +1,11 @@
 #include "promotion/ScreensList.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "platform/storage/Storage.h"
+#include "promotion/GlobalAff.h"
 
 namespace {
 
@@ -16,6 +19,27 @@ std::vector<std::string> splitAt(const std::string& text, const std::string& sep
         start = pos + sep.size();
     }
     return parts;
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The names that the tree gives a campaign directory's own files. A media file under one of them would overwrite
+// the statistics or the title, or put the completion marker in place while files are still missing; a temporary
+// name is removed at the next start. Compared without case, for storage on file systems that ignore it.
+bool reservedName(std::string_view name) {
+    const std::array<std::string, 6> reserved = {GlobalAff::PromotionTitleFile + ".xml", GlobalAff::PromotionScreensFile + ".txt",
+                                                 GlobalAff::stats_file, GlobalAff::pause_file, GlobalAff::priority_file,
+                                                 GlobalAff::terminate_file};
+    return platform::Storage::isTemporaryName(name) ||
+           std::any_of(reserved.begin(), reserved.end(), [&](const std::string& r) { return sameLetters(name, r); });
+}
+
+// A line break or other control character has no place in an address or a file name.
+bool hasControlCharacter(std::string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 } // namespace
@@ -40,9 +64,10 @@ ScreensList ScreensList::Parse(const std::string& text, const std::vector<std::s
 std::vector<ScreensList::Media> ScreensList::media() const {
     std::vector<Media> out;
     for (const auto& line : remaining) {
+        if (hasControlCharacter(line)) continue;
         const auto slash = line.rfind('/');
         std::string name = slash == std::string::npos ? line : line.substr(slash + 1);
-        if (platform::safeJoin("campaign", name)) out.push_back({line, std::move(name)});
+        if (platform::safeJoin("campaign", name) && !reservedName(name)) out.push_back({line, std::move(name)});
     }
     return out;
 }

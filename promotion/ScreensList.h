@@ -16,7 +16,9 @@ struct ScreensList {
     bool foundFiles = false;
 
     static ScreensList Parse(const std::string& text, const std::vector<std::string>& filesInDirectory);
-    // The lines whose last segment is a safe file name; a line naming anything else (empty, ".", "..") fetches
-    // nothing, so nothing from the server names a path outside the campaign directory.
+    // The lines whose last segment is a safe file name; a line naming anything else (empty, ".", "..", a name that
+    // the campaign directory keeps for its own files such as "stats.txt" or "screens.txt") or holding a control
+    // character fetches nothing, so nothing from the server names a path outside the campaign directory or takes
+    // the place of the campaign's own files.
     std::vector<Media> media() const;
 };
