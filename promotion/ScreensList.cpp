@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include <glib.h>
+
 #include "platform/storage/Storage.h"
 #include "promotion/GlobalAff.h"
 
@@ -21,20 +23,15 @@ std::vector<std::string> splitAt(const std::string& text, const std::string& sep
     return parts;
 }
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // The names that the tree gives a campaign directory's own files. A media file under one of them would overwrite
 // the statistics or the title, or put the completion marker in place while files are still missing; a temporary
 // name is removed at the next start. Compared without case, for storage on file systems that ignore it.
-bool reservedName(std::string_view name) {
+bool reservedName(const std::string& name) {
     const std::array<std::string, 6> reserved = {GlobalAff::PromotionTitleFile + ".xml", GlobalAff::PromotionScreensFile + ".txt",
                                                  GlobalAff::stats_file, GlobalAff::pause_file, GlobalAff::priority_file,
                                                  GlobalAff::terminate_file};
     return platform::Storage::isTemporaryName(name) ||
-           std::any_of(reserved.begin(), reserved.end(), [&](const std::string& r) { return sameLetters(name, r); });
+           std::any_of(reserved.begin(), reserved.end(), [&](const std::string& r) { return g_ascii_strcasecmp(name.c_str(), r.c_str()) == 0; });
 }
 
 // A line break or other control character has no place in an address or a file name.
