@@ -20,7 +20,10 @@ std::filesystem::path AppSession::defaultStorageDir() {
 
 AppSession::AppSession(const AppOptions& o) : opts_(o) {
     platform::RuntimeSetup setup;
-    if (!opts_.config.empty()) setup.settings.loadIni(opts_.config);
+    // What the config file cannot set is said, so a typo does not leave the app on its built-in values unnoticed.
+    if (!opts_.config.empty()) {
+        for (const auto& problem : setup.settings.loadIni(opts_.config)) std::cerr << "glimmer: " << problem << "\n";
+    }
     setup.virtualTime = opts_.headless;
     setup.storageDir = opts_.storage.empty() ? defaultStorageDir() : opts_.storage;
     setup.device.width = opts_.width;

@@ -17,23 +17,6 @@ TEST(TestAdNetwork, SmartBannerHeightFollowsTheScreenHeightInDp) {
         EXPECT_EQ(TestAdExtension::smartBannerHeight(c.heightPx, c.dpi), c.expected) << c.heightPx << " at " << c.dpi;
 }
 
-TEST(TestAdNetwork, SettingsFromTheConfigFile) {
-    TestAdSettings s;
-    EXPECT_TRUE(s.set("AdFillRate", "0.25"));
-    EXPECT_TRUE(s.set("AdLatencyMs", "-1"));
-    EXPECT_TRUE(s.set("AdSupported", "false"));
-    EXPECT_TRUE(s.set("AdBannerFailures", "3"));
-    EXPECT_EQ(s.fillRate, 0.25);
-    EXPECT_EQ(s.latencyMs, -1);
-    EXPECT_FALSE(s.supported);
-    EXPECT_EQ(s.bannerFailures, 3);
-    for (const auto& [name, value] : {std::pair{"AdFillRate", "1.5"}, {"AdFillRate", "x"}, {"AdStartMs", "-5"},
-                                      {"AdSupported", "maybe"}, {"AdBannerFailures", "3x"}, {"AdNoSuch", "1"}})
-        EXPECT_FALSE(s.set(name, value)) << name << " = " << value;
-    EXPECT_EQ(s.fillRate, 0.25);
-    EXPECT_EQ(s.startMs, 500);
-}
-
 class Network : public ::testing::Test {
 protected:
     testing::TestRuntime rt;

@@ -1,14 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/settings/TestAdSettings.h"
 
 namespace platform {
 
 // Values chosen when the app is deployed. The built-in defaults are here, in one place; an INI file
-// (--config FILE, section-less or [glimmer], "name = value") overrides any of them. Nothing here is ever logged.
+// (--config FILE, section-less or [glimmer], "name = value") overrides any of them. The names it knows are the
+// table in DeploymentSettings.cpp. Nothing here is ever logged.
 struct DeploymentSettings {
     std::string mainDomain = "https://www.glimmer-kids.example";
     std::string secondInternetCheck = "https://www.example.com";
@@ -29,10 +33,17 @@ struct DeploymentSettings {
     // The desktop's test ad network (fill rate, latency, failures, support).
     TestAdSettings testAds;
 
-    // Applies the overrides of an INI file; false when it cannot be read (the defaults then stay).
-    bool loadIni(const std::filesystem::path& file);
-    // Applies one "name = value" line's setting; false for an unknown name.
-    bool set(const std::string& name, const std::string& value);
+    // A grown-up's gate stands before every address a tap would open.
+    bool parentalGate = true;
+
+    // A config file is a few dozen lines; anything larger is not one.
+    static constexpr size_t kMaxIniBytes = 64 * 1024;
+    // Applies the overrides of an INI file and returns what it could not use, each as "FILE:LINE: why" (an
+    // unknown name, a line without "=", a value of the wrong kind or out of range: that line keeps the default),
+    // or as "FILE: why" when the file cannot be read or is larger than kMaxIniBytes (nothing of it applies).
+    std::vector<std::string> loadIni(const std::filesystem::path& file);
+    // Applies one setting: an empty text, or why the value is not taken (the setting then stays as it was).
+    std::string set(std::string_view name, std::string_view value);
 };
 
 // The installed runtime's settings, read when they are used. Defined by the runtime's assembly (Runtime.cpp); aborts when no runtime is installed.

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// How the test ad network behaves; each is a "name = value" line of the --config file.
+// How the test ad network behaves; each is a "name = value" line of the --config file (DeploymentSettings reads
+// them).
 struct TestAdSettings {
     bool supported = true;              // AdSupported: false is a device without advertising
     bool interstitialsSupported = true; // AdInterstitialsSupported
@@ -18,9 +19,6 @@ struct TestAdSettings {
     int servicesResult = 0;             // AdServicesResult: the services check's result (0 success, 2 update needed)
     bool consentRequired = false;       // AdConsentRequired: a consent form is offered and must be answered
     uint32_t seed = 1;                  // AdSeed: the fill-rate dice
-
-    // Applies one setting; false for an unknown name or a value that does not parse (the value then stays).
-    bool set(const std::string& name, const std::string& value);
 };
 
 } // namespace platform

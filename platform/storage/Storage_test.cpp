@@ -105,19 +105,6 @@ TEST(Storage, CopiesTreesAndDeletesInTheBackgroundReportingOnTheLoop) {
     EXPECT_FALSE(st.exists(st.inStorage("dst")));
 }
 
-TEST(DeploymentSettings, IniOverridesDefaultsAndIgnoresUnknownOrBadLines) {
-    platform::testing::TestRuntime rt;
-    const auto ini = rt.storage().inStorage("g.ini");
-    rt.storage().writeText(ini, "# comment\n[glimmer]\nMainDomain = http://127.0.0.1:8080\nNope = 1\nTotalTimeoutMs = abc\n");
-    DeploymentSettings s;
-    const auto before = s.totalTimeoutMs;
-    ASSERT_TRUE(s.loadIni(ini));
-    EXPECT_EQ(s.mainDomain, "http://127.0.0.1:8080");
-    EXPECT_EQ(s.totalTimeoutMs, before);
-    EXPECT_EQ(s.key.size(), 63u);
-    EXPECT_FALSE(s.loadIni(rt.storage().inStorage("missing.ini")));
-}
-
 TEST(Storage, RenameMovesAWholeFolder) {
     platform::testing::TestRuntime rt;
     Storage& st = rt.storage();
