@@ -30,6 +30,37 @@ std::string gigabytes(uint64_t bytes) {
     return o.str();
 }
 
+// CLI11's range check lets NaN through, since no comparison with it holds: here a value is taken only when it
+// compares as lying inside.
+CLI::Validator numberFrom(double least, double most) {
+    auto text = [](double v) {
+        std::ostringstream o;
+        o << v;
+        return o.str();
+    };
+    const std::string wanted = "expected a number from " + text(least) + " to " + text(most);
+    return CLI::Validator(
+        [least, most, wanted](std::string& value) -> std::string {
+            double v = 0;
+            if (!CLI::detail::lexical_cast(value, v) || !(v >= least && v <= most)) return wanted + ", not " + value;
+            return "";
+        },
+        "");
+}
+
+// A storage folder that is a file, or lies inside one, could never hold anything.
+std::string storageProblem(const std::filesystem::path& folder) {
+    for (std::filesystem::path p = folder; !p.empty(); p = p.parent_path()) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(p, ec);
+        if (std::filesystem::exists(status)) {
+            return std::filesystem::is_directory(status) ? "" : p.string() + " is a file, not a folder";
+        }
+        if (p == p.parent_path()) break;
+    }
+    return "";
+}
+
 } // namespace
 
 bool parseScreen(const std::string& text, int& w, int& h) {
@@ -77,7 +108,7 @@ void AppOptions::addTo(CLI::App& app) {
            },
            "Device screen in pixels, WxH (default 1080x1920; each side 64 to 8192, at most 4096x4096 pixels in all)")
         ->type_name("WxH");
-    app.add_option("--dpi", dpi, "Device screen density in dots per inch (default 480)")->check(CLI::Range(60.0, 1200.0));
+    app.add_option("--dpi", dpi, "Device screen density in dots per inch, 60 to 1200 (default 480)")->check(numberFrom(60.0, 1200.0));
     app.add_option_function<std::string>(
            "--langs", [this](const std::string& s) {
                langs.clear();
@@ -95,6 +126,7 @@ void AppOptions::addTo(CLI::App& app) {
            "--storage", [this](const std::string& s) {
                // An empty name would quietly mean the default folder: say so instead of writing somewhere else.
                if (s.empty()) throw CLI::ValidationError("--storage", "needs a folder; leave the option out for the default");
+               if (auto problem = storageProblem(s); !problem.empty()) throw CLI::ValidationError("--storage", problem);
                storage = s;
            },
            "Storage folder of the app (default: the XDG data folder)")

@@ -4,6 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace {
 
 // Parses a command line as glimmer does; the error text, or "" when the options are accepted.
@@ -24,17 +28,36 @@ std::string parse(std::vector<std::string> args, AppOptions& opts) {
 } // namespace
 
 TEST(AppOptions, BadStorageAndScreenValuesAreErrorsWithAMessage) {
+    // A file where the storage folder should be: nothing could ever be stored.
+    const auto dir = std::filesystem::temp_directory_path() / ("glimmer-options-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "a-file").string();
+    std::ofstream(file) << "x";
     struct Case {
         std::vector<std::string> args;
         const char* error; // part of the message; nullptr when accepted
     } cases[] = {
         {{"--storage", ""}, "--storage: needs a folder"},
         {{"--storage", "/tmp/x"}, nullptr},
+        {{"--storage", dir.string()}, nullptr},
+        {{"--storage", (dir / "new" / "deeper").string()}, nullptr},
+        {{"--storage", file}, "is a file, not a folder"},
+        {{"--storage", file + "/sub"}, "is a file, not a folder"},
         {{"--screen", "1080x1920"}, nullptr},
         {{"--screen", "8193x100"}, "each side from 64 to 8192"},
         {{"--screen", "63x1920"}, "each side from 64 to 8192"},
         {{"--screen", "1080x1920x3"}, "expected WxH"},
         {{"--screen", "1080 x1920"}, "expected WxH"},
+        {{"--dpi", "320"}, nullptr},
+        {{"--dpi", "60"}, nullptr},
+        {{"--dpi", "1200"}, nullptr},
+        {{"--dpi", "59.9"}, "expected a number from 60 to 1200"},
+        {{"--dpi", "nan"}, "expected a number from 60 to 1200"},
+        {{"--dpi", "NaN"}, "expected a number from 60 to 1200"},
+        {{"--dpi", "-nan"}, "expected a number from 60 to 1200"},
+        {{"--dpi", "inf"}, "expected a number from 60 to 1200"},
+        {{"--dpi", "-inf"}, "expected a number from 60 to 1200"},
+        {{"--dpi", "x"}, "--dpi"},
     };
     for (const auto& c : cases) {
         AppOptions opts;
@@ -42,6 +65,7 @@ TEST(AppOptions, BadStorageAndScreenValuesAreErrorsWithAMessage) {
         if (c.error) EXPECT_NE(err.find(c.error), std::string::npos) << c.args[1] << ": " << err;
         else EXPECT_EQ(err, "") << c.args[1];
     }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AppOptions, ScreenMustFitInPixelsAndInTheMachinesMemory) {

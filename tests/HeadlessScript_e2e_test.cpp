@@ -228,3 +228,31 @@ TEST_F(HeadlessScript, TapOfAControlUnderAnOpenFormNamesTheFormOnTop) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("line 4: ButColoringPage is covered by Gra (ClassColoringBookGra)"), std::string::npos) << r.err;
 }
+
+// A config file's mistakes are named with file and line on stderr, and the app starts with the defaults for them;
+// a file that is no config at all applies nothing, and a storage folder that is a file stops the start.
+TEST_F(HeadlessScript, ConfigProblemsAreReportedWithTheirLineAndTheAppStarts) {
+    const fs::path ini = dir_ / "typo.ini";
+    std::ofstream(ini) << "# the ad network\nChildDirected = Yes\nServerPth = http://127.0.0.1:9\nAdFillRate = 5\n\n"
+                          "ConnectTimeoutMs = -1\nMainDomain\n";
+    const ProgramRun r = run("wait 10\nglobals\n", "--config " + ini.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string line : {":3: unknown setting \"ServerPth\" (did you mean ServerPath?)", ":4: AdFillRate wants a number from 0 to 1",
+                                   ":6: ConnectTimeoutMs wants a whole number of 0 or more", ":7: not a \"name = value\" line"})
+        EXPECT_NE(r.err.find("glimmer: " + ini.string() + line), std::string::npos) << line << "\n" << r.err;
+    EXPECT_EQ(count(r.err, ini.string()), 4) << r.err;
+    EXPECT_NE(r.out.find("\"ChildDirected\":true"), std::string::npos);
+    EXPECT_EQ(r.out.find("127.0.0.1:9"), std::string::npos);
+
+    const ProgramRun zero = run("wait 10\n", "--config /dev/zero");
+    ASSERT_EQ(zero.status, 0) << zero.err;
+    EXPECT_NE(zero.err.find("glimmer: /dev/zero: larger than 64 KiB; none of its settings are used"), std::string::npos) << zero.err;
+
+    std::ofstream(dir_ / "not-a-folder") << "x";
+    const ProgramRun file = glimmer_test::RunGlimmer("--headless --storage " + (dir_ / "not-a-folder").string() + " --script " +
+                                                         (dir_ / "script.txt").string(),
+                                                     dir_);
+    EXPECT_NE(file.status, 0);
+    EXPECT_NE(file.err.find("--storage: " + (dir_ / "not-a-folder").string() + " is a file, not a folder"), std::string::npos) << file.err;
+    EXPECT_EQ(glimmer_test::ReadFile(dir_ / "not-a-folder"), "x");
+}
