@@ -49,4 +49,7 @@ TEST(Fuzz, MediaFile) {
     }
     std::filesystem::remove_all(dir);
     runFuzzTarget(MediaFile_fuzz_entry, seeds, 4000);
+    // The target's input file goes with each input.
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        EXPECT_EQ(e.path().filename().string().find("glimmer-media-fuzz-" + std::to_string(::getpid())), std::string::npos) << e.path();
 }

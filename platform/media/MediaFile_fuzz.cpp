@@ -33,15 +33,32 @@ void checkPicture(const platform::PicturePtr& p, const media::MediaLimits& l) {
     fuzzCheck(static_cast<int64_t>(p->width()) * p->height() <= l.maxPixels, "a picture past the pixel limit");
 }
 
+// The input's file, removed when the input is done, so that no run leaves one behind.
+class InputFile {
+public:
+    InputFile(const uint8_t* data, size_t size)
+        : path_(std::filesystem::temp_directory_path() / ("glimmer-media-fuzz-" + std::to_string(getpid()))) {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    ~InputFile() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The loader reads files only: the input goes into one file of this process.
-    static const auto file = std::filesystem::temp_directory_path() / ("glimmer-media-fuzz-" + std::to_string(getpid()));
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    // The loader reads files only: the input goes into a file of this process.
+    const InputFile input(data, size);
+    const auto& file = input.path();
     const auto limits = fuzzLimits();
     for (auto kind : {media::MediaKind::Image, media::MediaKind::Video}) {
         std::string error;
