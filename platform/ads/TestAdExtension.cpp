@@ -15,6 +15,7 @@ namespace platform {
 namespace {
 // Error codes of the network, as a real one reports them.
 constexpr int ERROR_NO_FILL = 3;
+constexpr int ERROR_NETWORK = 2;
 constexpr int ERROR_INTERNAL = 0;
 constexpr int ERROR_NOT_READY = 1;
 // Services results the user can fix through the dialog: missing, update required, disabled, invalid.
@@ -24,11 +25,18 @@ int64_t uptimeNow() { return appLoop().clock().uptime(); }
 
 // A view's request is answered after the network's latency, filled or not as the fill rate decides; a negative
 // latency leaves the answer to a script. A new request replaces the one still waiting.
+// A device without network fails every request at once, as the real network's library does.
 template <class View>
 void answerLater(TestAdExtension& ext, View& view, bool banner, TimerHandle& answer) {
     answer.cancel();
-    if (ext.settings.latencyMs < 0) return;
     std::weak_ptr<View> self = view.weak_from_this();
+    if (ext.offline) {
+        answer = appLoop().delay(0, [self] {
+            if (auto v = self.lock()) v->answer(false);
+        });
+        return;
+    }
+    if (ext.settings.latencyMs < 0) return;
     const bool fill = ext.decideFill(banner);
     answer = appLoop().delay(ext.settings.latencyMs, [self, fill] {
         if (auto v = self.lock()) v->answer(fill);
@@ -40,13 +48,16 @@ TestAdExtension::TestAdExtension(std::string mode, TestAdSettings s)
     : settings(s), mode_(std::move(mode)), dice_(s.seed) {}
 
 TestAdExtension::~TestAdExtension() {
-    if (auto stage = hookedStage_.lock()) stage->setInputOverlay(nullptr);
+    if (auto stage = hookedStage_.lock()) {
+        stage->setInputOverlay(nullptr);
+        stage->setBackOverlay(nullptr);
+    }
 }
 
 // ---- Consent: answers come back later on the loop, as the network's would ----
 
 void TestAdExtension::requestConsentUpdate(std::function<void(bool ok)> done) {
-    const bool ok = isSupported() && !failUpdate;
+    const bool ok = isSupported() && !failUpdate && !offline; // the consent information comes from the network
     appLoop().post([done = std::move(done), ok] { done(ok); });
 }
 
@@ -239,6 +250,12 @@ void TestAdExtension::hookInput() {
                                                                : Pointer::Up;
         return pointer(p, x, y);
     });
+    stage->setBackOverlay([this] { return back(); });
+}
+
+bool TestAdExtension::back() {
+    if (consentShowing_ || servicesDialogCode_ != 0) return true;
+    return dismissInterstitial();
 }
 
 std::vector<AdOverlayLayer> TestAdExtension::overlay() {
@@ -407,7 +424,7 @@ void TestBannerView::answer(bool loaded) {
         AdEvent e(adevents::LOADED);
         dispatchEvent(e);
     } else {
-        AdEvent e(adevents::FAILED_TO_LOAD, ERROR_NO_FILL);
+        AdEvent e(adevents::FAILED_TO_LOAD, ext_.offline ? ERROR_NETWORK : ERROR_NO_FILL);
         dispatchEvent(e);
     }
 }
@@ -448,7 +465,7 @@ void TestInterstitial::answer(bool loaded) {
     waiting_ = false;
     answer_.cancel();
     if (loaded) loaded_ = true;
-    AdEvent e(loaded ? adevents::LOADED : adevents::FAILED_TO_LOAD, loaded ? 0 : ERROR_NO_FILL);
+    AdEvent e(loaded ? adevents::LOADED : adevents::FAILED_TO_LOAD, loaded ? 0 : ext_.offline ? ERROR_NETWORK : ERROR_NO_FILL);
     dispatchEvent(e);
 }
 

@@ -64,6 +64,8 @@ public:
     TestAdSettings settings;
     // Consent steps that fail (the consent flow ignores failures).
     bool failUpdate = false, failFormLoad = false;
+    // A device without network: every ad request and the consent update fail at once, with the network's error.
+    bool offline = false;
 
     struct Request {
         std::string kind; // "banner" or "interstitial"
@@ -102,6 +104,9 @@ public:
     // Pointer input seen before the app's display: true when the ad layer takes it.
     enum class Pointer { Down, Move, Up };
     bool pointer(Pointer phase, double x, double y);
+    // The back button, seen before the app: an interstitial closes as its close button would close it; the consent
+    // form and the services dialog wait for their answer. True while any of them covers the app.
+    bool back();
     // One JSON object with what shows and what waits.
     std::string stateJson() const;
 

@@ -25,6 +25,7 @@ void Stage::activate() { dispatchEvent(events::ACTIVATE); }
 void Stage::deactivate() { dispatchEvent(events::DEACTIVATE); }
 
 bool Stage::back() {
+    if (backOverlay_ && backOverlay_()) return true;
     Event e(events::BACK);
     dispatchEvent(e);
     return e.defaultPrevented;

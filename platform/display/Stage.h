@@ -48,13 +48,17 @@ public:
     // what it takes (it returns true) the display tree never hears of.
     enum class PointerPhase { Down, Move, Up };
     void setInputOverlay(std::function<bool(PointerPhase, double, double)> overlay) { inputOverlay_ = std::move(overlay); }
+    // The back button reaches that overlay first too: while it covers the app (an interstitial, a consent form),
+    // what it takes (it returns true) never reaches the app.
+    void setBackOverlay(std::function<bool()> overlay) { backOverlay_ = std::move(overlay); }
     // Topmost object that would take a press at (sx, sy); nullptr when none. `top`, when given, receives the drawn
     // object on top there that does not let presses through (a picture whose container takes the press, say).
     DisplayObjectPtr hitTarget(double sx, double sy, DisplayObjectPtr* top = nullptr);
 
     void activate();
     void deactivate();
-    // Sends the back button's notice; true when the app took it (closed a form), false when the app should close.
+    // The back button: the overlay's first, else the app's notice on the stage. True when either took it. Back never
+    // ends the run by itself: leaving is the app's request (Runtime::requestQuit).
     bool back();
 
     Rect localBounds() const override;
@@ -68,6 +72,7 @@ private:
     std::string quality_ = "high", align_ = "", scaleMode_ = "showAll", multitouch_ = "none";
     DisplayObjectPtr pressed_;
     std::function<bool(PointerPhase, double, double)> inputOverlay_;
+    std::function<bool()> backOverlay_;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

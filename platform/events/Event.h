@@ -38,8 +38,8 @@ inline constexpr const char* DEACTIVATE = "deactivate";
 inline constexpr const char* RESIZE = "resize";
 // The runtime's network-change notification, sent on the stage.
 inline constexpr const char* NETWORK_CHANGE = "networkChange";
-// The device's back button (Escape or the window's close on the desktop), sent on the stage. Unless a listener
-// prevents the default, the app closes.
+// The device's back button (Escape on the desktop), sent on the stage unless an ad overlay took it. A listener that
+// acts on it prevents the default; nothing else happens either way.
 inline constexpr const char* BACK = "back";
 } // namespace events
 

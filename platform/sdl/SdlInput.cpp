@@ -34,7 +34,11 @@ InputAction translateEvent(const SDL_Event& ev, Stage& stage, PointerState& poin
     case SDL_QUIT: return InputAction::Quit;
     case SDL_KEYDOWN: {
         const SDL_Keycode key = ev.key.keysym.sym;
-        if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return ev.key.repeat ? InputAction::None : InputAction::Back;
+        if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+            // A held key repeats: it is still one press of the back button.
+            if (!ev.key.repeat) stage.back();
+            return InputAction::None;
+        }
         if (key == SDLK_F11 && !ev.key.repeat) return InputAction::ToggleFullscreen;
         if (key == SDLK_s && (ev.key.keysym.mod & KMOD_CTRL) && !ev.key.repeat) return InputAction::SavePicture;
         break;
@@ -86,8 +90,8 @@ InputAction translateEvent(const SDL_Event& ev, Stage& stage, PointerState& poin
         case SDL_WINDOWEVENT_FOCUS_GAINED: stage.activate(); break;
         case SDL_WINDOWEVENT_EXPOSED: stage.invalidate(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: return InputAction::Resized;
-        // The window's close button is the phone's back button: it closes the open form first.
-        case SDL_WINDOWEVENT_CLOSE: return InputAction::Back;
+        // The window's close button is a grown-up's: it ends the run at once (the app keeps the picture on leaving).
+        case SDL_WINDOWEVENT_CLOSE: return InputAction::Quit;
         default: break;
         }
         break;

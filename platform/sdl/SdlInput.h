@@ -29,10 +29,12 @@ struct PointerState {
     SDL_FingerID finger = -1;
 };
 
-// What the window itself must do after an event.
-enum class InputAction { None, Quit, Back, ToggleFullscreen, SavePicture, Resized };
+// What the window itself must do after an event. Quit: the window's close button or the system's quit request
+// (SDL sends it on SIGTERM and SIGINT too), which end the run at once.
+enum class InputAction { None, Quit, ToggleFullscreen, SavePicture, Resized };
 
-// Turns one SDL event into the stage's pointer and focus events; keys and window requests come back as actions.
+// Turns one SDL event into the stage's pointer, focus and back-button events (Escape and a phone's back key are the
+// back button: Stage::back); other keys and window requests come back as actions.
 // A press on the bars beside the stage does not reach it; a release or move there still does, so that a stroke
 // that leaves the stage ends.
 InputAction translateEvent(const SDL_Event& ev, Stage& stage, PointerState& pointer, const StageView& view);

@@ -2,6 +2,7 @@
 
 #include "platform/display/Stage.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/testing/AdCovers.h"
 #include "platform/testing/TestRuntime.h"
 
 using platform::sdl::InputAction;
@@ -77,8 +78,10 @@ SDL_Event button(Uint32 type, int x, int y) {
 }
 } // namespace
 
-TEST(SdlInput, KeysAndWindowRequestsBecomeActions) {
+TEST(SdlInput, KeysAndWindowRequestsBecomeActionsAndEscapeIsTheBackButton) {
     platform::testing::TestRuntime rt;
+    int backs = 0;
+    auto counting = rt.stage().addEventListener(platform::events::BACK, [&](platform::Event&) { ++backs; });
     platform::sdl::PointerState pointer;
     const StageView view{540, 960, 1080, 1920};
     SDL_Event quit{};
@@ -87,20 +90,50 @@ TEST(SdlInput, KeysAndWindowRequestsBecomeActions) {
         const char* what;
         SDL_Event ev;
         InputAction action;
+        int backs; // back-button presses the stage hears
     } cases[] = {
-        {"Escape", key(SDLK_ESCAPE), InputAction::Back},
-        {"a held Escape repeats nothing", key(SDLK_ESCAPE, KMOD_NONE, true), InputAction::None},
-        {"a phone's back key", key(SDLK_AC_BACK), InputAction::Back},
-        {"the window's close", window(SDL_WINDOWEVENT_CLOSE), InputAction::Back},
-        {"F11", key(SDLK_F11), InputAction::ToggleFullscreen},
-        {"Ctrl+S", key(SDLK_s, KMOD_LCTRL), InputAction::SavePicture},
-        {"right Ctrl+S", key(SDLK_s, KMOD_RCTRL), InputAction::SavePicture},
-        {"S alone", key(SDLK_s), InputAction::None},
-        {"a resize", window(SDL_WINDOWEVENT_SIZE_CHANGED), InputAction::Resized},
-        {"a signal", quit, InputAction::Quit},
+        {"Escape", key(SDLK_ESCAPE), InputAction::None, 1},
+        {"a held Escape repeats nothing", key(SDLK_ESCAPE, KMOD_NONE, true), InputAction::None, 0},
+        {"a phone's back key", key(SDLK_AC_BACK), InputAction::None, 1},
+        {"the window's close quits at once", window(SDL_WINDOWEVENT_CLOSE), InputAction::Quit, 0},
+        {"F11", key(SDLK_F11), InputAction::ToggleFullscreen, 0},
+        {"Ctrl+S", key(SDLK_s, KMOD_LCTRL), InputAction::SavePicture, 0},
+        {"right Ctrl+S", key(SDLK_s, KMOD_RCTRL), InputAction::SavePicture, 0},
+        {"S alone", key(SDLK_s), InputAction::None, 0},
+        {"a resize", window(SDL_WINDOWEVENT_SIZE_CHANGED), InputAction::Resized, 0},
+        {"the system's quit request (SDL sends it on SIGTERM)", quit, InputAction::Quit, 0},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        backs = 0;
         EXPECT_EQ(platform::sdl::translateEvent(c.ev, rt.stage(), pointer, view), c.action) << c.what;
+        EXPECT_EQ(backs, c.backs) << c.what;
+    }
+}
+
+// Escape while the ad network covers the app acts on that cover alone: the app beneath never hears it.
+TEST(SdlInput, EscapeOverAnAdCoverActsOnTheCoverAlone) {
+    for (const auto& cover : platform::testing::adCovers()) {
+        SCOPED_TRACE(cover.what);
+        platform::testing::TestRuntime rt;
+        int backs = 0;
+        auto app = rt.stage().addEventListener(platform::events::BACK, [&](platform::Event& e) {
+            ++backs;
+            e.preventDefault();
+        });
+        const auto kept = platform::testing::showAdCover(rt, cover);
+        ASSERT_TRUE(platform::testing::adCoverShows(rt, cover));
+        platform::sdl::PointerState pointer;
+        const StageView view{540, 960, 1080, 1920};
+        EXPECT_EQ(platform::sdl::translateEvent(key(SDLK_ESCAPE), rt.stage(), pointer, view), InputAction::None);
+        rt.advance(0);
+        EXPECT_EQ(platform::testing::adCoverShows(rt, cover), !cover.closesOnBack);
+        EXPECT_EQ(backs, 0) << "the app beneath heard the back button";
+        // Once the cover is gone, back is the app's again.
+        if (cover.closesOnBack) {
+            platform::sdl::translateEvent(key(SDLK_ESCAPE), rt.stage(), pointer, view);
+            EXPECT_EQ(backs, 1);
+        }
+    }
 }
 
 TEST(SdlInput, APressOnTheBarsDoesNotReachTheStageButAReleaseThereEndsTheStroke) {
