@@ -31,6 +31,14 @@ Runtime::~Runtime() {
     frames_.reset();
 }
 
+std::optional<std::filesystem::path> Runtime::savePicture(const std::filesystem::path& file, std::string& error) {
+    if (!saver_) {
+        error = "there is no picture to save";
+        return std::nullopt;
+    }
+    return saver_(file, error);
+}
+
 Runtime& runtime() {
     if (!installed) {
         std::fputs("glimmer: no runtime installed\n", stderr);

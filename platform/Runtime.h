@@ -1,6 +1,9 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ads/AdExtension.h"
 #include "platform/device/Device.h"
@@ -13,7 +16,6 @@
 namespace platform {
 
 class FrameCycle;
-class Picture;
 class Stage;
 
 // Everything product code reaches of the machine. assembleRuntime() (RuntimeSetup.h) builds one and the backend
@@ -39,9 +41,17 @@ public:
 
     void replaceWeb(std::unique_ptr<WebLoader> web) { web_ = std::move(web); }
 
-    // The app tells what its canvas looks like (the picture a child made, for saving); absent until it has one.
-    void setCanvasSource(std::function<std::shared_ptr<Picture>()> source) { canvas_ = std::move(source); }
-    std::shared_ptr<Picture> canvasPicture() const { return canvas_ ? canvas_() : nullptr; }
+    // Saving the child's picture when the user asks (Ctrl+S, a script's `save`) is the app's: it writes the picture
+    // to `file`, or, when that is empty, names the file and chooses its folder itself, and shows that it saved.
+    // Returns the file written, or nothing with `error` saying why.
+    using PictureSaver = std::function<std::optional<std::filesystem::path>(const std::filesystem::path& file, std::string& error)>;
+    void setPictureSaver(PictureSaver saver) { saver_ = std::move(saver); }
+    std::optional<std::filesystem::path> savePicture(const std::filesystem::path& file, std::string& error);
+
+    // The app asks to end the run (a grown-up left through its leave card). The backend then stops as it does for
+    // the window's close: it sends the stage's deactivate notice, so that the app keeps what it must, and exits.
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
 
 private:
     std::unique_ptr<Clock> clock_;
@@ -54,7 +64,8 @@ private:
     DeploymentSettings settings_;
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<FrameCycle> frames_;
-    std::function<std::shared_ptr<Picture>()> canvas_;
+    PictureSaver saver_;
+    bool quit_ = false;
 };
 
 // The installed runtime; aborts with a message when none is installed.

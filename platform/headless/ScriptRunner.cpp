@@ -1,11 +1,11 @@
 #include "platform/headless/ScriptRunner.h"
 
+#include <csignal>
 #include <iostream>
 #include <sstream>
 
 #include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
-#include "platform/SavedPictures.h"
 #include "platform/device/Device.h"
 #include "platform/display/Clip.h"
 #include "platform/display/Stage.h"
@@ -84,6 +84,7 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
         return 2;
     };
     Stage& stage = *rt.stage();
+    catchTermination();
     while (std::getline(script, text)) {
         ++lineNo;
         const ScriptLine line = splitScriptLine(text);
@@ -130,17 +131,16 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             const auto withAds = withAdViews(rt, shown); // the ad views lie over the app's display
             if (!(withAds ? *withAds : shown).writePng(target->string())) return fail("cannot write " + target->string());
         } else if (cmd == "save") {
-            // The picture as Ctrl+S saves it: into the shots folder as FILE, or into the pictures folder.
+            // The picture as Ctrl+S saves it: into the shots folder as FILE, or where the app keeps saved pictures.
             if (args.size() > 1) return fail("save takes at most a FILE");
-            std::string error;
-            std::optional<std::filesystem::path> saved;
+            std::filesystem::path file;
             if (args.size() == 1) {
                 auto target = safeJoin(opts.shotsDir.empty() ? std::filesystem::path(".") : opts.shotsDir, args[0]);
                 if (!target) return fail("save file must be a plain file name");
-                saved = saveCanvasAs(rt, *target, error);
-            } else {
-                saved = saveCanvas(rt, picturesFolder(rt.storage().storageDir()), error);
+                file = *target;
             }
+            std::string error;
+            const auto saved = rt.savePicture(file, error);
             // The app goes on as the desktop app would; the run's status tells of the failure at the end.
             if (saved) std::cerr << "saved " << saved->string() << "\n";
             else {
@@ -149,13 +149,8 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             }
         } else if (cmd == "back") {
             if (args.size() != 0) return fail("back takes no arguments");
-            bool taken = true;
-            cycle.queueInput([&stage, &taken] { taken = stage.back(); });
+            cycle.queueInput([&stage] { stage.back(); });
             advanceVirtual(rt, clock, 0);
-            if (!taken) {
-                std::cerr << "line " << lineNo << ": back on the main screen closes the app\n";
-                return status;
-            }
         } else if (cmd == "tree") {
             if (args.size() != 0) return fail("tree takes no arguments");
             printTree(rt, out);
@@ -188,6 +183,17 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             return fail("unknown command " + cmd);
         }
         out.flush();
+        if (runEnding(rt)) {
+            // As the desktop ends: the app hears that it leaves the screen before the process exits.
+            stage.deactivate();
+            rt.loop().runPosted();
+            if (terminationRequested()) {
+                std::cerr << "line " << lineNo << ": terminated by a signal; the run ends\n";
+                return 128 + SIGTERM;
+            }
+            std::cerr << "line " << lineNo << ": the app was left; the run ends\n";
+            return status;
+        }
     }
     return status;
 }

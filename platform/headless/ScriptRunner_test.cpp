@@ -9,6 +9,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
 #include "platform/raster/Picture.h"
+#include "platform/testing/AdCovers.h"
 #include "platform/testing/TestRuntime.h"
 
 using namespace platform;
@@ -93,6 +94,59 @@ TEST(ScriptTap, APressThatWouldLandOnAnotherObjectIsAScriptError) {
         } else {
             EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
             EXPECT_EQ(r.presses, 1) << c.what;
+        }
+    }
+}
+
+namespace {
+struct ScriptRun {
+    int status;
+    std::string out, err;
+};
+ScriptRun runOn(platform::testing::TestRuntime& rt, const std::string& text) {
+    std::istringstream script(text);
+    std::ostringstream out;
+    ::testing::internal::CaptureStderr();
+    const int status = headless::runScript(rt.rt(), rt.clock(), script, {}, out);
+    return {status, out.str(), ::testing::internal::GetCapturedStderr()};
+}
+} // namespace
+
+// A script's back while the ad network covers the app acts on the cover alone, and never ends the run.
+TEST(ScriptBack, BackOverAnAdCoverActsOnTheCoverAlone) {
+    for (const auto& cover : platform::testing::adCovers()) {
+        SCOPED_TRACE(cover.what);
+        platform::testing::TestRuntime rt;
+        int backs = 0;
+        auto app = rt.stage().addEventListener(events::BACK, [&](Event&) { ++backs; });
+        const auto kept = platform::testing::showAdCover(rt, cover);
+        const ScriptRun r = runOn(rt, "back\nwait 100\nback\ntree\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("\"class\":\"Stage\""), std::string::npos) << "the run went on after back";
+        EXPECT_EQ(platform::testing::adCoverShows(rt, cover), !cover.closesOnBack);
+        // The interstitial took the first back; the second was the app's. The forms take both.
+        EXPECT_EQ(backs, cover.closesOnBack ? 1 : 0);
+    }
+}
+
+// The run ends where the app asks to quit, after the stage's deactivate notice; the script's own end tells the app
+// nothing.
+TEST(ScriptBack, TheAppsQuitEndsTheRunAfterTheDeactivateNotice) {
+    for (bool quits : {true, false}) {
+        SCOPED_TRACE(quits);
+        platform::testing::TestRuntime rt;
+        int deactivations = 0;
+        auto leave = rt.stage().addEventListener(events::BACK, [&](Event&) {
+            if (quits) rt.rt().loop().delay(500, [&] { rt.rt().requestQuit(); }).detach();
+        });
+        auto heard = rt.stage().addEventListener(events::DEACTIVATE, [&](Event&) { ++deactivations; });
+        const ScriptRun r = runOn(rt, "back\nwait 2000\ntree\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(deactivations, quits ? 1 : 0);
+        EXPECT_EQ(r.out.empty(), quits) << "the commands after the quit do not run";
+        if (quits) {
+            EXPECT_NE(r.err.find("line 2: the app was left; the run ends"), std::string::npos) << r.err;
+            EXPECT_EQ(rt.clock().uptime(), 500) << "the wait stopped at the quit";
         }
     }
 }

@@ -2,12 +2,30 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <limits>
 
 #include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
 
 namespace platform::headless {
+
+namespace {
+volatile std::sig_atomic_t terminated = 0;
+void onTermination(int) { terminated = 1; }
+} // namespace
+
+void catchTermination() {
+    struct sigaction sa {};
+    sa.sa_handler = onTermination;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+bool terminationRequested() { return terminated != 0; }
+
+bool runEnding(Runtime& rt) { return rt.quitRequested() || terminationRequested(); }
 
 int64_t advanceVirtual(Runtime& rt, VirtualClock& clock, int64_t ms) {
     Loop& loop = rt.loop();
@@ -17,6 +35,7 @@ int64_t advanceVirtual(Runtime& rt, VirtualClock& clock, int64_t ms) {
     const int64_t end = step > std::numeric_limits<int64_t>::max() - now ? std::numeric_limits<int64_t>::max() : now + step;
     int64_t frames = 0;
     for (;;) {
+        if (runEnding(rt)) return frames;
         loop.settle(std::chrono::milliseconds(3000));
         if (cycle.step()) {
             ++frames;
@@ -25,6 +44,7 @@ int64_t advanceVirtual(Runtime& rt, VirtualClock& clock, int64_t ms) {
         }
         // What the timers and the frame started (requests, decodes) reports before the clock moves on.
         loop.settle(std::chrono::milliseconds(3000));
+        if (runEnding(rt)) return frames; // the clock stays where the run ended
         const int64_t next = std::min(end, std::max(cycle.nextWake(), clock.uptime()));
         if (next <= clock.uptime()) {
             if (clock.uptime() >= end) break;

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/FrameCycle.h"
 #include "platform/FrameStats.h"
 #include "platform/Runtime.h"
-#include "platform/SavedPictures.h"
 #include "platform/display/Stage.h"
 #include "platform/net/NetworkChangeWatcher.h"
 #include "platform/raster/Picture.h"
@@ -124,7 +124,10 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
 
     AdOverlay adViews(rt, ren);
     // The OS tells of network changes; the app hears them as the runtime's notice on the stage.
-    NetworkChangeWatcher networkWatch([&stage] { stage.dispatchEvent(events::NETWORK_CHANGE); });
+    // A device without network (--offline) hears of none.
+    std::unique_ptr<NetworkChangeWatcher> networkWatch;
+    if (!options.offline)
+        networkWatch = std::make_unique<NetworkChangeWatcher>([&stage] { stage.dispatchEvent(events::NETWORK_CHANGE); });
     Loop& loop = rt.loop();
     FrameCycle& cycle = rt.frames();
     bool running = true, uploaded = false;
@@ -182,7 +185,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     };
     auto savePicture = [&] {
         std::string error;
-        if (auto file = saveCanvas(rt, picturesFolder(rt.storage().storageDir()), error)) {
+        if (auto file = rt.savePicture({}, error)) {
             std::fprintf(stderr, "glimmer: saved %s\n", file->c_str());
             notice("picture saved in " + file->parent_path().string());
         } else {
@@ -197,9 +200,6 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         while (running && SDL_PollEvent(&ev)) {
             switch (translateEvent(ev, stage, pointer, view)) {
             case InputAction::Quit: running = false; break;
-            case InputAction::Back:
-                if (!stage.back()) running = false;
-                break;
             case InputAction::ToggleFullscreen: {
                 const bool full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -235,6 +235,8 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     });
     while (running) {
         cycle.step();
+        // The app's own leave (its leave card) ends the run as the window's close does.
+        if (rt.quitRequested()) running = false;
         // The ad views change on their own (a banner arrives, an interstitial closes): present them too.
         if (adViews.changed()) present();
         // Sleep until the next frame or timer, waking for posted work; input waits at most a few milliseconds.
@@ -243,6 +245,10 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     }
     cycle.setInputSource(nullptr);
     cycle.setPresenter(nullptr);
+    // However the run ends (the window's close, the system's quit request or a signal, the app's leave), the app
+    // hears that it is leaving the screen, as a phone's app does, and keeps what it must before the process exits.
+    stage.deactivate();
+    loop.runPosted();
     titleReset.cancel();
     adViews.release();
     if (tex) SDL_DestroyTexture(tex);
