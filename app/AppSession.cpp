@@ -1,4 +1,5 @@
 #include "app/AppSession.h"
+#include "app/SavedPictures.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -9,7 +10,6 @@
 #include "platform/display/Stage.h"
 #include "platform/loop/Clock.h"
 #include "platform/sdl/SdlSoundManager.h"
-#include "startup/CanvasPicture.h"
 #include "startup/Entry.h"
 
 std::filesystem::path AppSession::defaultStorageDir() {
@@ -35,6 +35,7 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
     if (!opts_.headless) setup.sound = platform::sdl::createSoundManager();
     setup.realWeb = true;
     setup.networkAvailable = !opts_.headless || opts_.network == "on";
+    setup.offline = opts_.offline;
     setup.ads = opts_.ads;
     setup.renderThreads = opts_.threads;
     rt_ = platform::assembleRuntime(std::move(setup));
@@ -60,7 +61,9 @@ AppSession::~AppSession() {
 void AppSession::start() {
     auto stage = rt_->stage();
     stage->addChild(CreateEntry());
-    rt_->setCanvasSource([stage] { return CanvasPicture(*stage); });
+    rt_->setPictureSaver([rt = rt_.get()](const std::filesystem::path& file, std::string& error) {
+        return savePicture(*rt, file, error);
+    });
     // The first resize arrives from the window system after start; both backends give it on the loop.
     rt_->loop().post([stage] { stage->resize(stage->stageWidth(), stage->stageHeight()); });
 }

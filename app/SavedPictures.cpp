@@ -1,4 +1,4 @@
-#include "platform/SavedPictures.h"
+#include "app/SavedPictures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,9 +6,11 @@
 #include <fstream>
 
 #include "platform/Runtime.h"
+#include "platform/display/Stage.h"
 #include "platform/raster/Picture.h"
-
-namespace platform {
+#include "platform/storage/PictureFile.h"
+#include "startup/CanvasPicture.h"
+#include "startup/SaveFeedback.h"
 
 namespace fs = std::filesystem;
 
@@ -67,33 +69,25 @@ std::string pictureFileName(int64_t msSince1970) {
     return buf;
 }
 
-std::optional<fs::path> saveCanvasAs(Runtime& rt, const fs::path& file, std::string& error) {
-    auto canvas = rt.canvasPicture();
+fs::path newPictureFile(platform::Storage& storage, const fs::path& folder, int64_t msSince1970) {
+    const std::string name = pictureFileName(msSince1970);
+    fs::path file = folder / name;
+    for (int n = 2; storage.exists(file) && n < 1000; ++n)
+        file = folder / (name.substr(0, name.size() - 4) + " (" + std::to_string(n) + ").png");
+    return file;
+}
+
+std::optional<fs::path> savePicture(platform::Runtime& rt, const fs::path& file, std::string& error) {
+    platform::Stage& stage = *rt.stage();
+    auto canvas = CanvasPicture(stage);
     if (!canvas) {
         error = "there is no picture to save yet";
         return std::nullopt;
     }
-    const auto png = canvas->encodePng();
-    if (png.empty()) {
-        error = "the picture could not be encoded";
-        return std::nullopt;
-    }
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (!rt.storage().writeBytes(file, png)) {
-        error = "cannot write " + file.string();
-        return std::nullopt;
-    }
-    return file;
+    const fs::path target =
+        file.empty() ? newPictureFile(rt.storage(), picturesFolder(rt.storage().storageDir()), rt.clock().now()) : file;
+    if (!platform::writePictureFile(rt.storage(), *canvas, target, error)) return std::nullopt;
+    // Written first: the feedback is never part of the file.
+    SaveFeedback::Show(stage, canvas, CanvasArea(stage));
+    return target;
 }
-
-std::optional<fs::path> saveCanvas(Runtime& rt, const fs::path& folder, std::string& error) {
-    const std::string name = pictureFileName(rt.clock().now());
-    fs::path file = folder / name;
-    // Two saves within a second keep both pictures.
-    for (int n = 2; rt.storage().exists(file) && n < 1000; ++n)
-        file = folder / (name.substr(0, name.size() - 4) + " (" + std::to_string(n) + ").png");
-    return saveCanvasAs(rt, file, error);
-}
-
-} // namespace platform

@@ -4,8 +4,9 @@
 #include <ctime>
 #include <fstream>
 
-#include "platform/SavedPictures.h"
+#include "app/SavedPictures.h"
 #include "platform/raster/Picture.h"
+#include "platform/storage/PictureFile.h"
 #include "platform/testing/TestRuntime.h"
 
 namespace fs = std::filesystem;
@@ -48,31 +49,26 @@ TEST_F(SavedPicturesTest, PicturesFolderIsReadFromUserDirsAsXdgUserDirReadsIt) {
         SCOPED_TRACE(c.file ? c.file : "no file");
         fs::remove(home / ".config" / "user-dirs.dirs");
         if (c.file) userDirs(c.file, home / ".config");
-        EXPECT_EQ(platform::picturesFolder(storage), c.expected);
+        EXPECT_EQ(picturesFolder(storage), c.expected);
     }
     // XDG_CONFIG_HOME says where the file is.
     userDirs("XDG_PICTURES_DIR=\"$HOME/Elsewhere\"\n", rt.storageDir() / "config");
     setenv("XDG_CONFIG_HOME", (rt.storageDir() / "config").c_str(), 1);
-    EXPECT_EQ(platform::picturesFolder(storage), home / "Elsewhere" / "Glimmer");
+    EXPECT_EQ(picturesFolder(storage), home / "Elsewhere" / "Glimmer");
 }
 
-TEST_F(SavedPicturesTest, CanvasIsSavedByDateAndTimeWithoutReplacingAnEarlierPicture) {
-    EXPECT_EQ(platform::pictureFileName(1767225600000 + 3723000), "Glimmer 2026-01-01 01-02-03.png");
+TEST_F(SavedPicturesTest, PicturesAreNamedByDateAndTimeWithoutReplacingAnEarlierOne) {
+    EXPECT_EQ(pictureFileName(1767225600000 + 3723000), "Glimmer 2026-01-01 01-02-03.png");
     std::string error;
     const fs::path folder = home / "Pictures" / "Glimmer";
-    EXPECT_FALSE(platform::saveCanvas(rt.rt(), folder, error)) << "no canvas yet";
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(fs::exists(folder));
-
-    auto canvas = platform::Picture::create(4, 3, 0xFF336699);
-    rt.rt().setCanvasSource([&] { return canvas; });
-    auto first = platform::saveCanvas(rt.rt(), folder, error);
-    canvas = platform::Picture::create(4, 3, 0xFFFF0000);
-    auto second = platform::saveCanvas(rt.rt(), folder, error);
-    ASSERT_TRUE(first && second) << error;
-    EXPECT_EQ(first->filename(), "Glimmer 2026-01-01 00-00-00.png");
-    EXPECT_EQ(second->filename(), "Glimmer 2026-01-01 00-00-00 (2).png");
-    std::ifstream in(*first, std::ios::binary);
+    const int64_t now = 1767225600000;
+    const fs::path first = newPictureFile(rt.storage(), folder, now);
+    ASSERT_TRUE(platform::writePictureFile(rt.storage(), *platform::Picture::create(4, 3, 0xFF336699), first, error)) << error;
+    const fs::path second = newPictureFile(rt.storage(), folder, now + 400);
+    ASSERT_TRUE(platform::writePictureFile(rt.storage(), *platform::Picture::create(4, 3, 0xFFFF0000), second, error)) << error;
+    EXPECT_EQ(first.filename(), "Glimmer 2026-01-01 00-00-00.png");
+    EXPECT_EQ(second.filename(), "Glimmer 2026-01-01 00-00-00 (2).png");
+    std::ifstream in(first, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto back = platform::Picture::decodePng(bytes);
     ASSERT_TRUE(back);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/ProgramRun.h"
 
@@ -105,7 +106,7 @@ double globalNumber(const std::string& globals, const std::string& name) {
 TEST_F(HeadlessScript, SavedPictureIsTheCanvasOfAShotTakenAtTheSameMoment) {
     // A stroke, then a coloring page with a fill, so that every canvas layer has something to show.
     const std::string script = "wait 5000\ndown 200 600\nmove 400 800\nmove 600 1000\nup 600 1000\nwait 300\n"
-                               "shot drawing.png\nsave drawing-canvas.png\ntap ButColoringPage\nwait 200\ntap Book3\n"
+                               "shot drawing.png\nsave drawing-canvas.png\nwait 2000\ntap ButColoringPage\nwait 200\ntap Book3\n"
                                "wait 500\ntap ButColors\ndown 540 900\nup 540 900\nwait 200\nshot page.png\n"
                                "save page-canvas.png\nglobals\n";
     const ProgramRun r = run(script, "--screen 720x1280 --dpi 320");
@@ -127,6 +128,39 @@ TEST_F(HeadlessScript, SavedPictureIsTheCanvasOfAShotTakenAtTheSameMoment) {
             for (int x = 0; x < canvas->width(); ++x)
                 differing += canvas->getPixel32(x, y) != shot->getPixel32(x, y + top);
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// The save shows itself in the picture, without a word: a white flash over the canvas, then the picture framed like
+// a photo in the canvas's lower right corner, then nothing; the file holds none of it.
+TEST_F(HeadlessScript, SaveFlashesAndShrinksThePictureIntoACornerButTheFileHasNeither) {
+    for (const char* screen : {"720x1280 --dpi 320", "1080x1920 --dpi 480"}) {
+        SCOPED_TRACE(screen);
+        const ProgramRun r = run("wait 5000\nshot before.png\nsave saved.png\nwait 40\nshot flash.png\nwait 860\n"
+                                 "shot corner.png\nwait 2000\nshot after.png\nglobals\n",
+                                 std::string("--screen ") + screen);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const double top = std::floor(globalNumber(r.out, "StartYOfGame")), height = globalNumber(r.out, "DrawAreaHeight");
+        auto before = readPng(dir_ / "shots" / "before.png"), saved = readPng(dir_ / "shots" / "saved.png");
+        auto flash = readPng(dir_ / "shots" / "flash.png"), corner = readPng(dir_ / "shots" / "corner.png");
+        auto after = readPng(dir_ / "shots" / "after.png");
+        ASSERT_TRUE(before && saved && flash && corner && after);
+        const int W = before->width();
+        auto bright = [](uint32_t p) { return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3; };
+        // Inside the photo's white frame in the corner, and a place of the canvas that the photo never reaches.
+        const int frameX = static_cast<int>(W * 0.65) - 1, frameY = static_cast<int>(top + height * 0.85);
+        const int freeX = W / 4, freeY = static_cast<int>(top + height / 3);
+        EXPECT_LT(bright(before->getPixel32(frameX, frameY)), 60);
+        EXPECT_GT(bright(flash->getPixel32(freeX, freeY)), 180) << "the flash";
+        EXPECT_GT(bright(corner->getPixel32(frameX, frameY)), 230) << "the photo's frame in the corner";
+        EXPECT_EQ(corner->getPixel32(freeX, freeY), before->getPixel32(freeX, freeY)) << "the flash is over";
+        EXPECT_EQ(after->getPixel32(frameX, frameY), before->getPixel32(frameX, frameY)) << "the photo is gone";
+        int differing = 0;
+        for (int y = 0; y < saved->height(); ++y)
+            for (int x = 0; x < saved->width(); ++x)
+                differing += saved->getPixel32(x, y) != before->getPixel32(x, y + static_cast<int>(top));
+        EXPECT_EQ(differing, 0) << "the file is the canvas as it was, without the feedback";
+        EXPECT_EQ(r.out.find("SaveFeedback"), std::string::npos);
     }
 }
 
@@ -174,15 +208,48 @@ TEST_F(HeadlessScript, APicturesFolderThatCannotBeWrittenLeavesNothingAndTheAppR
     }
 }
 
-TEST_F(HeadlessScript, BackClosesTheOpenFormAndOnTheMainScreenEndsTheRun) {
-    const ProgramRun r = run("wait 5000\ntap ButColoringPage\nwait 200\ntree\nback\nwait 100\ntree\nback\ntree\n");
+TEST_F(HeadlessScript, BackClosesTheOpenFormAndOnTheMainScreenOpensTheLeaveCard) {
+    const ProgramRun r = run("wait 5000\ntap ButColoringPage\nwait 200\ntree\nback\nwait 100\ntree\nback\nwait 100\ntree\n"
+                             "tap ButStay\nwait 100\ntree\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto second = r.out.find("{\"path\":\"\",\"name\":\"\",\"class\":\"Stage\"", 1);
-    ASSERT_NE(second, std::string::npos);
-    EXPECT_NE(r.out.substr(0, second).find("\"class\":\"ClassColoringBookForm\""), std::string::npos);
-    EXPECT_EQ(r.out.find("\"class\":\"ClassColoringBookForm\"", second), std::string::npos) << "closed by back";
-    EXPECT_EQ(count(r.out, "\"class\":\"Stage\""), 2) << "the second back closed the app before the last tree";
-    EXPECT_NE(r.err.find("line 8: back on the main screen closes the app"), std::string::npos) << r.err;
+    ASSERT_EQ(count(r.out, "\"class\":\"Stage\""), 4) << "back never ends the run";
+    std::vector<std::string> trees;
+    for (size_t at = 0, next; at != std::string::npos; at = next) {
+        next = r.out.find("{\"path\":\"\",\"name\":\"\",\"class\":\"Stage\"", at + 1);
+        trees.push_back(r.out.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    }
+    ASSERT_EQ(trees.size(), 4u);
+    EXPECT_NE(trees[0].find("\"class\":\"ClassColoringBookForm\""), std::string::npos);
+    EXPECT_EQ(trees[1].find("\"class\":\"ClassColoringBookForm\""), std::string::npos) << "closed by back";
+    EXPECT_EQ(trees[1].find("ClassLeaveCard"), std::string::npos);
+    for (const char* name : {"\"name\":\"ClassLeaveCard\"", "\"name\":\"ButStay\"", "\"name\":\"ButLeave\"", "\"name\":\"LeaveRing\""})
+        EXPECT_NE(trees[2].find(name), std::string::npos) << name << " on the main screen's back";
+    EXPECT_EQ(trees[3].find("ClassLeaveCard"), std::string::npos) << "stay closed the card";
+}
+
+// A grown-up leaves by holding the card's leave button for 2 s: the run ends there, as the app ends.
+TEST_F(HeadlessScript, AHeldLeaveEndsTheRunAndAShortPressClosesTheCard) {
+    const ProgramRun probe = run("wait 5000\nback\nwait 100\ntree\n");
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    const auto at = probe.out.find("\"name\":\"ButLeave\"");
+    ASSERT_NE(at, std::string::npos) << probe.out;
+    auto number = [&](const char* key) { return std::stod(probe.out.substr(probe.out.find(key, at) + std::string(key).size())); };
+    const double x = number("\"x\":") + number("\"width\":") / 2, y = number("\"y\":") + number("\"height\":") / 2;
+    const std::string press = "down " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    const std::string release = "up " + std::to_string(x) + " " + std::to_string(y) + "\n";
+
+    // Each run starts afresh: a third start on the same storage would bring the rating prompt over the screen.
+    fs::remove_all(dir_ / "storage");
+    const ProgramRun shortPress = run("wait 5000\nback\nwait 100\n" + press + "wait 1200\n" + release + "wait 100\ntree\n");
+    ASSERT_EQ(shortPress.status, 0) << shortPress.err;
+    EXPECT_NE(shortPress.out.find("\"class\":\"Stage\""), std::string::npos);
+    EXPECT_EQ(shortPress.out.find("ClassLeaveCard"), std::string::npos) << "a shorter press closes the card";
+
+    fs::remove_all(dir_ / "storage");
+    const ProgramRun held = run("wait 5000\nback\nwait 100\n" + press + "wait 2000\n" + release + "tree\n");
+    EXPECT_EQ(held.status, 0) << held.err;
+    EXPECT_NE(held.err.find("line 5: the app was left; the run ends"), std::string::npos) << held.err;
+    EXPECT_EQ(held.out.find("\"class\":\"Stage\""), std::string::npos) << "nothing ran after the leave";
 }
 
 TEST_F(HeadlessScript, MuteStartsWithTheMusicOffAndTheMusicButtonSwitchesItOn) {
