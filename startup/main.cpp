@@ -18,6 +18,7 @@
 #include "promotion_display/ClassPromotionForm.h"
 #include "rating/ClassRatingForm.h"
 #include "startup/ClassGeneral.h"
+#include "startup/ClassLeaveCard.h"
 #include "core/CustomEvent.h"
 #include "startup/FirstResize.h"
 #include "startup/ShellLayout.h"
@@ -86,6 +87,7 @@ void main::InitStage() {
     on(CustomEvent::OPEN_RATING, [this](platform::Event&) { EventOpenRatingForm(); });
     on(CustomEvent::CLOSE_RATING, [this](platform::Event&) { EventCloseRatingForm(); });
     on(CustomEvent::CLOSE_LANGUAGE, [this](platform::Event&) { EventCloseLanguageForm(); });
+    on(CustomEvent::CLOSE_LEAVE, [this](platform::Event&) { EventCloseLeaveCard(); });
     on(platform::events::BACK, [this](platform::Event& e) { EventBack(e); });
 
     Canvas->PrepareBrushes();
@@ -104,10 +106,12 @@ void main::startConsentFlow() {
 }
 
 void main::EventBack(platform::Event& e) {
-    // The topmost open form closes as its own close button would close it. The language chooser is no such form:
-    // the app cannot go on without a language, so back there (or on the main screen) leaves the app.
+    // The topmost open form closes as its own close button would close it (the leave card too: back again closes
+    // it). With none open (the main screen, or the language chooser, which the app cannot go on without), the leave
+    // card opens: a grown-up leaves from there, a child's key presses never close the app.
+    e.preventDefault();
     auto& stage = *platform::runtime().stage();
-    const std::shared_ptr<ClassForm> open[] = {ColoringBookForm, RatingForm, PromotionForm};
+    const std::shared_ptr<ClassForm> open[] = {ColoringBookForm, RatingForm, PromotionForm, LeaveCard};
     ClassForm* top = nullptr;
     int topIndex = -1;
     for (const auto& form : open) {
@@ -117,10 +121,12 @@ void main::EventBack(platform::Event& e) {
             top = form.get();
         }
     }
-    if (!top) return;
-    e.preventDefault();
-    top->Back();
+    if (top) top->Back();
+    else if (!LeaveCard) EventOpenLeaveCard();
 }
+
+void main::EventOpenLeaveCard() { openForm(LeaveCard, std::make_shared<ClassLeaveCard>()); }
+void main::EventCloseLeaveCard() { closeForm(LeaveCard); }
 
 // Every form opens and closes the same way: on top of the stage while its field holds it, the banner re-evaluated
 // after each change. A close event for a form that is not open changes nothing.
@@ -277,7 +283,7 @@ void main::EventCloseAff() { CheckToEnableBanner(); }
 
 void main::CheckToEnableBanner() {
     if (!Banner) return;
-    const bool anyForm = PromotionForm || RatingForm || LanguageForm || ColoringBookForm;
+    const bool anyForm = PromotionForm || RatingForm || LanguageForm || ColoringBookForm || LeaveCard;
     Banner->SetVisibility(!anyForm);
 }
 

@@ -15,6 +15,7 @@ class ClassBannerSwitcher;
 class ClassAffSwitcher;
 class ClassDownloader;
 class ClassAssetsLoader;
+class ClassLeaveCard;
 class GlowCanvas;
 class ColoringPages;
 class StrokeInput;
@@ -59,8 +60,11 @@ public:
     void CheckToShowAff();
     void handleActivate();
     void handleDeactivate();
-    // The back button (Escape, the window's close): closes the topmost open form, else lets the app close.
+    // The back button (Escape): closes the topmost open form, else opens the leave card. It never ends the run:
+    // only a held leave on the card does.
     void EventBack(platform::Event& e);
+    void EventOpenLeaveCard();
+    void EventCloseLeaveCard();
 
     // Delayed starts. Each downloader is started by StartDownloader(channel).
     void StartDownloader();
@@ -105,6 +109,7 @@ private:
     std::shared_ptr<ClassRatingForm> RatingForm;
     std::shared_ptr<ClassColoringBookForm> ColoringBookForm;
     std::shared_ptr<ClassPromotionForm> PromotionForm;
+    std::shared_ptr<ClassLeaveCard> LeaveCard;
     std::shared_ptr<ClassBannerSwitcher> Banner;
     std::shared_ptr<ClassAffSwitcher> Interstital;
     std::shared_ptr<ClassAssetsLoader> AssetsLoader;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "ads/ClassAffSwitcher.h"
 #include "ads/ClassBannerSwitcher.h"
@@ -263,7 +265,7 @@ TEST(Shell, DelayedStartsComeAtTheirTimes) {
     EXPECT_EQ(aff->InnerLib, "Aff");
 }
 
-TEST(Shell, BackClosesTheTopmostOpenFormFirstAndOnTheMainScreenLetsTheAppClose) {
+TEST(Shell, BackClosesTheTopmostOpenFormFirstAndOnTheMainScreenOpensTheLeaveCard) {
     AppHarness app;
     app.rt().storage().writeText(app.rt().storage().inStorage("rating.txt"), "2"); // the rating prompt opens
     app.start();
@@ -289,5 +291,102 @@ TEST(Shell, BackClosesTheTopmostOpenFormFirstAndOnTheMainScreenLetsTheAppClose) 
     EXPECT_TRUE(stage.back());
     EXPECT_FALSE(open("ClassRatingForm"));
     EXPECT_EQ(GV::CurrentTimesOpened, 10000) << "closed as 'later' closes it: asked again on a later launch";
-    EXPECT_FALSE(stage.back()) << "the main screen: the app closes";
+    EXPECT_TRUE(stage.back()) << "the main screen: back is taken";
+    EXPECT_TRUE(open("ClassLeaveCard"));
+    EXPECT_FALSE(app.rt().rt().quitRequested()) << "back never leaves the app";
+}
+
+namespace {
+// The centre of the topmost shown object named `name`, in stage coordinates.
+std::pair<double, double> centreOf(AppHarness& app, const char* name) {
+    auto obj = app.find(name);
+    if (!obj) return {-1, -1};
+    const auto b = obj->getBounds();
+    return {b.x + b.width / 2, b.y + b.height / 2};
+}
+// Presses leave, holds it for `ms` and lets go, on it or far away from it.
+void holdLeave(AppHarness& app, int64_t ms, bool away) {
+    const auto [x, y] = centreOf(app, "ButLeave");
+    app.rt().stage().pointerDown(x, y);
+    app.advance(ms);
+    if (away) app.rt().stage().pointerUp(10, 10);
+    else app.rt().stage().pointerUp(x, y);
+    app.advance(1000);
+}
+} // namespace
+
+// The leave card: only a full hold of "leave" asks to end the run; stay, a shorter press, back again close the card,
+// and the card takes every press that misses its buttons.
+TEST(Shell, TheLeaveCardLeavesOnlyOnAFullHold) {
+    struct Case {
+        const char* what;
+        std::function<void(AppHarness&)> act;
+        bool cardStays, quits;
+    } cases[] = {
+        {"leave held for 2 s",
+         [](AppHarness& app) {
+             const auto [x, y] = centreOf(app, "ButLeave");
+             app.rt().stage().pointerDown(x, y);
+             app.advance(1999);
+             ASSERT_FALSE(app.rt().rt().quitRequested()) << "not before the ring is full";
+             app.advance(1);
+         },
+         true, true},
+        {"leave let go after 1.5 s", [](AppHarness& app) { holdLeave(app, 1500, false); }, false, false},
+        {"leave let go after 1.5 s, away from it", [](AppHarness& app) { holdLeave(app, 1500, true); }, false, false},
+        {"stay", [](AppHarness& app) { ASSERT_TRUE(app.tap("ButStay")); }, false, false},
+        {"back again",
+         [](AppHarness& app) {
+             app.rt().stage().back();
+             app.advance(100);
+         },
+         false, false},
+        {"a press on the veil beside the card",
+         [](AppHarness& app) {
+             app.rt().stage().pointerDown(20, 900);
+             app.rt().stage().pointerMove(60, 1000);
+             app.advance(3000);
+             app.rt().stage().pointerUp(60, 1000);
+             app.advance(100);
+         },
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness app;
+        app.start();
+        app.advance(5000);
+        ASSERT_TRUE(app.rt().stage().back());
+        app.advance(100);
+        ASSERT_EQ(app.count("ClassLeaveCard"), 1);
+        const size_t elements = app.count("ClassElement");
+        c.act(app);
+        EXPECT_EQ(app.count("ClassLeaveCard") == 1, c.cardStays);
+        EXPECT_EQ(app.rt().rt().quitRequested(), c.quits);
+        EXPECT_EQ(static_cast<size_t>(app.count("ClassElement")), elements) << "nothing beneath the card drew";
+        if (c.quits) {
+            auto ring = app.find<platform::Clip>("LeaveRing");
+            ASSERT_TRUE(ring && ring->visible());
+            EXPECT_EQ(ring->currentFrame(), ring->totalFrames()) << "the ring is full";
+        }
+    }
+}
+
+// While leave is held, the ring fills with the time held.
+TEST(Shell, TheLeaveRingFillsWhileLeaveIsHeld) {
+    AppHarness app;
+    app.start();
+    app.advance(5000);
+    app.rt().stage().back();
+    app.advance(100);
+    auto ring = app.find<platform::Clip>("LeaveRing");
+    ASSERT_TRUE(ring);
+    EXPECT_FALSE(ring->visible()) << "no ring before the press";
+    const auto [x, y] = centreOf(app, "ButLeave");
+    app.rt().stage().pointerDown(x, y);
+    app.advance(500);
+    EXPECT_TRUE(ring->visible());
+    EXPECT_NEAR(ring->currentFrame(), ring->totalFrames() / 4, 1);
+    app.advance(500);
+    EXPECT_NEAR(ring->currentFrame(), ring->totalFrames() / 2, 1);
 }
