@@ -135,7 +135,11 @@ void AppOptions::addTo(CLI::App& app) {
         ->check(CLI::ExistingFile);
     app.add_flag("--fullscreen", fullscreen, "Start full screen (F11 switches between full screen and a window)");
     app.add_flag("--mute", mute, "Start with the music switched off; the music button switches it on again");
-    app.add_option("--ads", ads, "Advertising: 'test' (labelled test ads) or 'none'")->check(CLI::IsMember({"test", "none"}));
+    app.add_option("--ads", ads, "Advertising: 'none' (the default: a desktop has no ad network) or 'test' (the test "
+                                 "network's clearly labelled test ads over the app)")
+        ->check(CLI::IsMember({"test", "none"}));
+    app.add_flag("--offline", offline, "A device without network: the app makes no request of any kind (country, "
+                                       "connectivity, promotions, ads)");
     app.add_flag("--headless", headless, "Run without a window on a virtual clock (needs --script)");
     app.add_option("--script", script, "Headless script: one command a line (wait, down, move, up, tap, shot, save, "
                                        "back, tree, globals, activate, deactivate, network, ad)")
@@ -149,12 +153,16 @@ void AppOptions::addTo(CLI::App& app) {
     app.add_option("--network", network, "Headless: what the app sees of the network at start, on or off (default off)")
         ->check(CLI::IsMember({"on", "off"}));
     app.footer("Keys in the window:\n"
-               "  Escape          back: closes the open form (the coloring book, the rating prompt, a promotion);\n"
-               "                  on the main screen it closes the app. The window's close button does the same.\n"
+               "  Escape          back: acts on what is on top. A test interstitial closes; a consent form or the\n"
+               "                  services dialog waits for its answer; else the open form closes (the coloring book,\n"
+               "                  the rating prompt, a promotion). On the main screen it opens the leave card: the\n"
+               "                  big button stays, the small one leaves when held for 2 seconds while its ring fills.\n"
+               "                  The window's close button quits at once (the picture is kept).\n"
                "  F11             full screen on and off\n"
                "  Ctrl+S          saves the picture (the drawing or coloring page, without the menu) as a PNG file\n"
                "                  named by date and time into the pictures folder's Glimmer folder\n"
-               "                  (xdg-user-dir PICTURES), or into the storage folder when there is none\n"
+               "                  (xdg-user-dir PICTURES), or into the storage folder when there is none; a white\n"
+               "                  flash and the picture shrinking into a corner show that it was saved\n"
                "\n"
                "Headless script commands, one a line (# starts a comment):\n"
                "  wait MS, down X Y, move X Y, up X Y, tap NAME, shot FILE (into --shots), save [FILE] (the picture:\n"
@@ -165,6 +173,7 @@ void AppOptions::addTo(CLI::App& app) {
 std::string AppOptions::validate() const {
     if (headless && script.empty()) return "--headless needs --script FILE";
     if (!headless && !script.empty()) return "--script needs --headless";
+    if (offline && network == "on") return "--offline is a device without network; it cannot take --network on";
     if (auto problem = screenSizeProblem(width, height, availableMemoryBytes()); !problem.empty()) return "--screen " + problem;
     return "";
 }

@@ -16,7 +16,8 @@ struct AppOptions {
     std::vector<std::string> langs;
     std::filesystem::path storage;
     std::filesystem::path config;
-    std::string ads = "test";
+    std::string ads = "none"; // a desktop has no ad network; "test" shows the test network
+    bool offline = false;     // a device without network
     bool headless = false;
     std::filesystem::path script;
     std::filesystem::path shots;

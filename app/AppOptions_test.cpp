@@ -79,3 +79,18 @@ TEST(AppOptions, ScreenMustFitInPixelsAndInTheMachinesMemory) {
     ASSERT_EQ(parse({"--screen", "8192x8192"}, opts), "");
     EXPECT_NE(opts.validate().find("--screen 8192x8192 has 67108864 pixels"), std::string::npos) << opts.validate();
 }
+
+TEST(AppOptions, ADesktopHasNoAdNetworkUnlessAskedAndOfflineMeansNoNetwork) {
+    AppOptions plain;
+    ASSERT_EQ(parse({}, plain), "");
+    EXPECT_EQ(plain.ads, "none");
+    EXPECT_FALSE(plain.offline);
+    AppOptions test;
+    ASSERT_EQ(parse({"--ads", "test", "--offline"}, test), "");
+    EXPECT_EQ(test.ads, "test");
+    EXPECT_TRUE(test.offline);
+    EXPECT_EQ(test.validate(), "");
+    AppOptions clash;
+    ASSERT_EQ(parse({"--offline", "--network", "on"}, clash), "");
+    EXPECT_NE(clash.validate().find("--offline is a device without network"), std::string::npos);
+}

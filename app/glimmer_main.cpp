@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     if (!opts.headless) {
         platform::sdl::DesktopOptions desktop;
         desktop.fullscreen = opts.fullscreen;
+        desktop.offline = opts.offline;
         return platform::sdl::runDesktop(session.runtime(), desktop);
     }
 

@@ -75,7 +75,7 @@ measure() { # LABEL PID WINDOW
 }
 
 start_display
-start_app "$BUILD/glimmer" --mute
+start_app "$BUILD/glimmer" --ads test --mute
 WIN="$(wait_for_window '^Glimmer')"
 sleep 5 # the splash, then the main screen with every brush loaded
 measure glimmer "$APP" "$WIN"

@@ -12,7 +12,7 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 source "$HERE/desktop_session.sh"
 
 start_display
-start_app "$BUILD/glimmer" --threads "$THREADS" --mute --frame-stats "$STATS"
+start_app "$BUILD/glimmer" --ads test --threads "$THREADS" --mute --frame-stats "$STATS"
 WIN="$(wait_for_window '^Glimmer')"
 sleep 5 # the splash, then the main screen with every brush loaded
 zigzag "$WIN"

@@ -18,7 +18,7 @@ std::unique_ptr<Runtime> assembleRuntime(RuntimeSetup setup) {
     std::unique_ptr<SoundManager> sound = std::move(setup.sound);
     if (!sound) sound = std::make_unique<RecordingSoundManager>();
     std::unique_ptr<WebLoader> web;
-    if (setup.realWeb) {
+    if (setup.realWeb && !setup.offline) {
         auto curl = std::make_unique<CurlWebLoader>();
         // On the virtual clock real requests carry the app's own time, which a test server logs beside its own.
         if (setup.virtualTime)
@@ -28,12 +28,13 @@ std::unique_ptr<Runtime> assembleRuntime(RuntimeSetup setup) {
         web = std::make_unique<OfflineWebLoader>();
     }
     auto ads = std::make_unique<TestAdExtension>(setup.ads, setup.settings.testAds);
+    ads->offline = setup.offline;
     const std::filesystem::path appDir = setup.appDir.empty() ? findAppDir() : setup.appDir;
     auto rt = std::make_unique<Runtime>(std::move(clock), std::make_unique<Storage>(setup.storageDir, appDir),
                                         std::make_unique<ConfiguredDevice>(setup.device), std::move(sound),
                                         std::move(web), std::move(ads),
                                         std::move(setup.settings));
-    rt->web().setNetworkAvailable(setup.networkAvailable);
+    rt->web().setNetworkAvailable(setup.networkAvailable && !setup.offline);
     rt->frames().setRenderThreads(setup.renderThreads);
     return rt;
 }

@@ -18,6 +18,7 @@ struct RuntimeSetup {
     std::unique_ptr<SoundManager> sound; // empty: a manager that records what it was asked to play
     bool realWeb = false;              // libcurl; else every request fails at once
     bool networkAvailable = false;     // what the web loader starts out seeing
+    bool offline = false;              // a device without network: no request of any kind leaves the process
     std::string ads = "test";          // the test ad extension's mode: "test" or "none"
     int renderThreads = 0;             // threads that draw the stage; 0: the machine's (at most 8)
     DeploymentSettings settings;

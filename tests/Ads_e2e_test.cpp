@@ -27,10 +27,11 @@ protected:
         dir_ = fs::temp_directory_path() / ("glimmer-ads-" + std::to_string(rd()));
     }
     void TearDown() override { fs::remove_all(dir_); }
-    // Runs a script on a fresh storage folder; `extra` adds options.
+    // Runs a script on a fresh storage folder with the test ad network (unless `extra` chooses); `extra` adds options.
     glimmer_test::ProgramRun run(const fs::path& script, const std::string& extra = "") {
+        const std::string ads = extra.find("--ads") == std::string::npos ? "--ads test " : "";
         return glimmer_test::RunGlimmer("--headless --storage " + (dir_ / "storage").string() + " --script " +
-                                            script.string() + " --shots " + (dir_ / "shots").string() + " " + extra,
+                                            script.string() + " --shots " + (dir_ / "shots").string() + " " + ads + extra,
                                         dir_);
     }
     fs::path writeScript(const std::string& text) {
@@ -104,14 +105,44 @@ TEST_F(AdRuns, ScriptAnswersRequestsThatWaitAndRefusesWhatIsNotThere) {
     }
 }
 
-TEST_F(AdRuns, WithAdsNoneNothingIsAskedAndNothingShows) {
-    fs::create_directories(dir_ / "storage");
-    std::ofstream(dir_ / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
-    const auto r = run(writeScript("wait 25000\ntap ButColoringPage\nwait 100\nad state\nad requests\n"), "--ads none");
+// A desktop has no ad network: without --ads, as with --ads none, nothing is asked and nothing shows.
+TEST_F(AdRuns, ByDefaultAsWithAdsNoneNothingIsAskedAndNothingShows) {
+    for (const char* ads : {"", " --ads none"}) {
+        SCOPED_TRACE(ads);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "storage");
+        std::ofstream(dir_ / "storage" / "lang.txt") << "en,Droid Sans Fallback,true";
+        const fs::path script = writeScript("wait 25000\ntap ButColoringPage\nwait 100\nad state\nad requests\n");
+        const auto r = glimmer_test::RunGlimmer(
+            "--headless --storage " + (dir_ / "storage").string() + " --script " + script.string() + ads, dir_);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("\"supported\":false"), std::string::npos);
+        EXPECT_NE(r.out.find("\"startsRequested\":0,\"servicesChecks\":0"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"banner\":null,\"interstitial\":null,\"requests\":0"), std::string::npos) << r.out;
+    }
+}
+
+// Back while the test network covers the app acts on the cover alone: the run, from the example script. The
+// first back closes the interstitial (as its close button would) and not the chooser beneath; the second closes the
+// chooser; the run goes on.
+TEST_F(AdRuns, BackOverAnInterstitialClosesItAndNotTheChooserBeneath) {
+    std::ifstream example(glimmer_test::ScriptsDir() / "ads.txt");
+    std::string script, line;
+    for (int n = 0; n < 21 && std::getline(example, line); ++n) script += line + "\n";
+    script += "down 300 600\nmove 500 800\nup 500 800\ntap ButColoringPage\nwait 500\nad state\nback\nwait 200\n"
+              "ad state\ntree\nback\nwait 200\ntree\n";
+    const auto r = run(writeScript(script));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"supported\":false"), std::string::npos);
-    EXPECT_NE(r.out.find("\"startsRequested\":0,\"servicesChecks\":0"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"banner\":null,\"interstitial\":null,\"requests\":0"), std::string::npos) << r.out;
+    const auto states = linesWith(r.out, "\"serviceStarted\"");
+    ASSERT_EQ(states.size(), 4u) << r.out; // two from the example's first lines, two here
+    EXPECT_NE(states[2].find("\"showing\":true"), std::string::npos) << states[2];
+    EXPECT_NE(states[3].find("\"showing\":false"), std::string::npos) << "back closed the interstitial: " << states[3];
+    ASSERT_EQ(linesWith(r.out, "\"class\":\"Stage\"").size(), 2u) << "back never ended the run";
+    const auto second = r.out.find("\"class\":\"Stage\"", r.out.find("\"class\":\"Stage\"") + 1);
+    EXPECT_NE(r.out.substr(0, second).find("\"class\":\"ClassColoringBookForm\""), std::string::npos)
+        << "the chooser beneath the interstitial stayed open";
+    EXPECT_EQ(r.out.find("\"class\":\"ClassColoringBookForm\"", second), std::string::npos) << "the second back closed it";
+    EXPECT_EQ(r.out.find("ClassLeaveCard"), std::string::npos);
 }
 
 TEST(AdShell, DismissingAnInterstitialSetsTheBannerVisibilityAgain) {

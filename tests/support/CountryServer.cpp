@@ -37,6 +37,7 @@ void CountryServer::serve() {
         if (::poll(&p, 1, 50) <= 0) continue;
         const int c = ::accept(fd_, nullptr, nullptr);
         if (c < 0) continue;
+        ++connections;
         const timeval limit{2, 0};
         ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         std::string request;

@@ -5,7 +5,8 @@
 
 namespace glimmer_test {
 
-// The country service and the connectivity test's address on a loopback port, counting the country requests.
+// The country service and the connectivity test's address on a loopback port, counting the country requests and
+// every connection made to it.
 // Plain sockets: one request per connection, answered and closed, is all the app's loader needs here.
 class CountryServer {
 public:
@@ -15,6 +16,7 @@ public:
     CountryServer& operator=(const CountryServer&) = delete;
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::atomic<int> countryRequests{0};
+    std::atomic<int> connections{0};
 
 private:
     void serve();
