@@ -246,10 +246,15 @@ TEST_F(HeadlessScript, AHeldLeaveEndsTheRunAndAShortPressClosesTheCard) {
     EXPECT_EQ(shortPress.out.find("ClassLeaveCard"), std::string::npos) << "a shorter press closes the card";
 
     fs::remove_all(dir_ / "storage");
-    const ProgramRun held = run("wait 5000\nback\nwait 100\n" + press + "wait 2000\n" + release + "tree\n");
+    // A stroke first: the next start after the leave shows it again.
+    const ProgramRun held = run("wait 5000\ndown 200 600\nmove 400 800\nup 400 800\nwait 300\nback\nwait 100\n" + press +
+                                "wait 2000\n" + release + "tree\n");
     EXPECT_EQ(held.status, 0) << held.err;
-    EXPECT_NE(held.err.find("line 5: the app was left; the run ends"), std::string::npos) << held.err;
+    EXPECT_NE(held.err.find("line 9: the app was left; the run ends"), std::string::npos) << held.err;
     EXPECT_EQ(held.out.find("\"class\":\"Stage\""), std::string::npos) << "nothing ran after the leave";
+    const ProgramRun next = run("wait 5000\ntree\n");
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_GT(count(next.out, "\"class\":\"ClassElement\""), 0) << "the picture was kept on leaving";
 }
 
 TEST_F(HeadlessScript, MuteStartsWithTheMusicOffAndTheMusicButtonSwitchesItOn) {
