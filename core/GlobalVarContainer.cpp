@@ -63,6 +63,7 @@ bool GlobalVarContainer::IsMobile = false;
 std::string GlobalVarContainer::Admob;
 std::string GlobalVarContainer::InterstitialAdmob;
 bool GlobalVarContainer::ChildDirected = false;
+bool GlobalVarContainer::ParentalGate = true;
 
 std::map<std::string, double> GlobalVarContainer::BrushSize, GlobalVarContainer::BrushDistance,
     GlobalVarContainer::BrushSpriteSize, GlobalVarContainer::DrawMaxDepth;
@@ -81,6 +82,7 @@ void GlobalVarContainer::ApplyDeploymentSettings() {
     InterstitialAdmob = s.interstitialAdmob;
     ChildDirected = s.childDirected;
     KeepPicture = s.keepPicture;
+    ParentalGate = s.parentalGate;
     key = s.key;
 }
 

@@ -75,6 +75,9 @@ struct GlobalVarContainer {
     static std::string InterstitialAdmob;
     static bool ChildDirected;
 
+    // A grown-up's gate stands before every address a tap would open outside the app.
+    static bool ParentalGate;
+
     // Drawing and music.
     static std::map<std::string, double> BrushSize, BrushDistance, BrushSpriteSize, DrawMaxDepth;
     static bool MuteMusicForce;

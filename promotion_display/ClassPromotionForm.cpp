@@ -6,6 +6,7 @@
 #include "core/CustomEvent.h"
 #include "core/GlobalVarContainer.h"
 #include "localization/TextBoxFitting.h"
+#include "parental_gate/ClassParentalGate.h"
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -308,12 +309,26 @@ void ClassPromotionForm::ReadLatestVersion() {
 
 // --- controls ---
 
+bool ClassPromotionForm::GateShows() const { return Gate && !Gate->Done(); }
+
+void ClassPromotionForm::AskGate(std::function<void()> open) {
+    if (Done() || GateShows()) return;
+    Gate = ClassParentalGate::Ask(*this, [this, open = std::move(open)] {
+        if (!Done()) open();
+    });
+}
+
 void ClassPromotionForm::MoviesMouseUp() {
-    if (Done()) return;
-    ClassCampaignDesc* c = Campaign(CurrentSelfPointer);
+    if (Done() || !Campaign(CurrentSelfPointer)) return;
+    // The campaign tapped is the one opened, whatever the gate's time.
+    AskGate([this, index = CurrentSelfPointer] { OpenCampaign(index); });
+}
+
+void ClassPromotionForm::OpenCampaign(int index) {
+    ClassCampaignDesc* c = Campaign(index);
     if (!c) return;
     PressedDownload(CreateSendLang(*c));
-    if (GV::IsConnected && c->AppID != GlobalAff::AllAppsID) StatsWriteNever(CurrentSelfPointer);
+    if (GV::IsConnected && c->AppID != GlobalAff::AllAppsID) StatsWriteNever(index);
     GlobalAff::UserKeywordsAddSchedule(StoragePath, InnerLib, c->Keywords);
 }
 
@@ -324,12 +339,13 @@ void ClassPromotionForm::PressedDownload(const std::string& address) {
 
 void ClassPromotionForm::UpdateBut_Mousedown() {
     if (Done()) return;
-    PressedDownload(GV::AppAddress);
+    AskGate([this] { PressedDownload(GV::AppAddress); });
 }
 
 void ClassPromotionForm::ButAffiliateClose() { skipbut_Mousedown(); }
 
 void ClassPromotionForm::Back() {
+    if (GateShows()) return Gate->Back();
     if (ButClose && ButClose->visible()) skipbut_Mousedown();
 }
 void ClassPromotionForm::ButArrowRight_MouseDown() { ReplaceMovie(+1); }
@@ -388,6 +404,7 @@ void ClassPromotionForm::skipbut_Mousedown() {
 void ClassPromotionForm::StopEverything() {
     if (stopped_) return;
     stopped_ = true;
+    if (Gate) Gate->Destroy();
     setVisible(false);
     for (auto& m : std::vector<std::shared_ptr<ClassPromotionMovie>>(movies_)) DropMovie(m);
     loadingCheck_.disconnect();

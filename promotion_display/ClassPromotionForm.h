@@ -10,6 +10,7 @@
 #include "platform/loop/Scheduler.h"
 
 struct ClassCampaignDesc;
+class ClassParentalGate;
 class ClassPromotionMovie;
 
 // The full-screen screen of the maker's new apps for one promotion channel: one campaign at a time as a slideshow
@@ -17,14 +18,16 @@ class ClassPromotionMovie;
 // an update button when a newer version of this app is known, and a close button that shows only after the
 // campaign's delay. It counts impressions and taps in the campaigns' statistics files, feeds the user's keyword
 // profile and pauses the campaign downloads while it is open. Nothing happens until it is added to the display;
-// it closes by hiding itself and sending CLOSE_PROMOTION, and the shell then calls Destroy().
+// it closes by hiding itself and sending CLOSE_PROMOTION, and the shell then calls Destroy(). Every opening asks a
+// grown-up first (the ParentalGate setting); only a passed gate opens and counts.
 class ClassPromotionForm : public ClassForm {
 public:
     explicit ClassPromotionForm(std::string InnerLib);
     ~ClassPromotionForm() override;
     std::string className() const override { return "ClassPromotionForm"; }
     void Destroy() override;
-    // Back closes the form only once its close button shows; before that the form takes no way out.
+    // Back closes an open gate; otherwise it closes the form, only once its close button shows: before that the form
+    // takes no way out.
     void Back() override;
 
     // The address opened for a campaign: its link, followed by its language prefix and the current language when
@@ -44,6 +47,8 @@ public:
     platform::TimerHandle FailedTimeout;
 
     platform::ClipPtr ButClose, ButUpdate, ButOpen, LoadingText, TitleOurNewApps, ArrowRight, ArrowLeft;
+    // The grown-up's gate of the last opening asked for, while it shows and after.
+    std::shared_ptr<ClassParentalGate> Gate;
 
 private:
     void Opening();
@@ -56,6 +61,10 @@ private:
     void VisibleButClose();
     void ReadLatestVersion();
     void MoviesMouseUp();
+    void OpenCampaign(int index);
+    // Asks the gate, and runs `open` once it is passed; a gate that is already open takes the press.
+    void AskGate(std::function<void()> open);
+    bool GateShows() const;
     void PressedDownload(const std::string& address);
     void UpdateBut_Mousedown();
     void ButAffiliateClose();

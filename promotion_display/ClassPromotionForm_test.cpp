@@ -6,6 +6,7 @@
 
 #include "core/CustomEvent.h"
 #include "core/GlobalVarContainer.h"
+#include "parental_gate/ClassParentalGate.h"
 #include "platform/display/Stage.h"
 #include "platform/testing/MediaFixtures.h"
 #include "platform/testing/TestRuntime.h"
@@ -43,6 +44,8 @@ protected:
         closeEvents = 0;
         fs::remove_all(rt.storageDir() / "PromotionNew");
         fs::remove(rt.storageDir() / "version.txt");
+        // The openings as they are without a grown-up's gate; the gate's own cases switch it on.
+        rt.rt().settings().parentalGate = false;
         GV::ResetForTests();
         GlobalAff::ResetForTests();
         GlobalAff::InitAff();
@@ -340,6 +343,82 @@ TEST_F(PromotionFormTest, TheUpdateButtonShowsOnlyForAHigherVersion) {
         form->Destroy();
         form->removeFromParent();
     }
+}
+
+// With the grown-up's gate on, the slideshow and the update button open nothing and count nothing until the gate's
+// three right keys are pressed; a wrong key, the close button or back leaves the form as it was.
+TEST_F(PromotionFormTest, TheGateStandsBeforeEveryOpeningAndOnlyARealOpeningCounts) {
+    enum Control { Slideshow, Update };
+    enum Answer { Right, Wrong, Close, Back };
+    struct Case {
+        Control control;
+        Answer answer;
+    } cases[] = {{Slideshow, Right}, {Slideshow, Wrong}, {Slideshow, Close}, {Slideshow, Back},
+                 {Update, Right},    {Update, Wrong},    {Update, Back}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.control) + "/" + std::to_string(c.answer));
+        reset();
+        rt.rt().settings().parentalGate = true;
+        GV::ApplyDeploymentSettings();
+        GV::IsConnected = true;
+        std::ofstream(rt.storageDir() / "version.txt") << "300";
+        ClassCampaignDesc& desc = add({.num = "0101"});
+        auto form = open();
+        rt.advance(3000); // the close button shows: back would close the form if the gate did not take it
+        ASSERT_TRUE(form->ButClose->visible());
+        const size_t before = opened().size();
+        const std::string impressions = read(stats("0101"));
+        if (c.control == Slideshow) tapStrip(*form);
+        else press(form->ButUpdate);
+        auto gate = form->Gate;
+        ASSERT_TRUE(gate && !gate->Done());
+        EXPECT_EQ(opened().size(), before) << "nothing opens before the answer";
+        EXPECT_EQ(gate->parent(), form);
+        // While the gate shows, a second tap at the same place reaches the gate, not the slideshow.
+        tapStrip(*form);
+        EXPECT_EQ(form->Gate, gate);
+        const auto digits = gate->Digits();
+        const auto key = [&](int d) { press(gate->Graphics->getChildByName("GateKey" + std::to_string(d))); };
+        switch (c.answer) {
+        case Right: for (int d : digits) key(d); break;
+        case Wrong: key(digits[0]); key((digits[1] + 3) % 10); break;
+        case Close: press(gate->Graphics->getChildByName("GateClose")); break;
+        case Back: form->Back(); break;
+        }
+        EXPECT_TRUE(gate->Done());
+        EXPECT_TRUE(form->visible()) << "the form stays open";
+        EXPECT_EQ(closeEvents, 0);
+        rt.advance(20);
+        const bool real = c.answer == Right;
+        ASSERT_EQ(opened().size() - before, real ? 1u : 0u);
+        if (real) {
+            EXPECT_EQ(opened().back(), c.control == Slideshow ? "https://store.example/app/0101&hl=de" : GV::AppAddress);
+        }
+        const bool campaignOpened = real && c.control == Slideshow;
+        EXPECT_EQ(read(stats("0101")), campaignOpened ? "9999999" : impressions);
+        EXPECT_EQ(desc.TimesOpen, campaignOpened ? 9999999 : 0);
+        EXPECT_EQ(fs::exists(channel() / "key.txt"), campaignOpened) << "keywords count only a real opening";
+        form->Destroy();
+        form->removeFromParent();
+    }
+}
+
+TEST_F(PromotionFormTest, AGateStillOpenWhenTheFormGoesEndsWithIt) {
+    rt.rt().settings().parentalGate = true;
+    GV::ApplyDeploymentSettings();
+    add({.num = "0101"});
+    auto form = open();
+    tapStrip(*form);
+    auto gate = form->Gate;
+    ASSERT_TRUE(gate);
+    form->Destroy();
+    form->removeFromParent();
+    EXPECT_TRUE(gate->Done());
+    EXPECT_FALSE(gate->parent());
+    gate->Back();
+    rt.advance(20);
+    EXPECT_TRUE(opened().empty());
+    EXPECT_FALSE(fs::exists(channel() / "key.txt"));
 }
 
 class PromotionFormClosing : public PromotionFormTest, public ::testing::WithParamInterface<bool> {};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "localization/TextBoxFitting.h"
+#include "parental_gate/ClassParentalGate.h"
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -115,6 +116,11 @@ void ClassRatingForm::layout() {
 }
 
 void ClassRatingForm::ButOk_MouseDown() {
+    if (Closed() || (Gate && !Gate->Done())) return;
+    Gate = ClassParentalGate::Ask(*this, [this] { Rated(); }, [this] { ButLater_MouseDown(); });
+}
+
+void ClassRatingForm::Rated() {
     if (Closed()) return;
     platform::runtime().device().openAddress(GV::AppAddress);
     GV::CurrentTimesOpened = RatedOrDeclined;
@@ -137,7 +143,14 @@ void ClassRatingForm::writeRatingFile() {
     st.writeText(st.inStorage(GV::RatingFileName), std::to_string(static_cast<long long>(GV::CurrentTimesOpened)));
 }
 
+void ClassRatingForm::Back() {
+    if (Gate && !Gate->Done()) return Gate->Back();
+    ButLater_MouseDown();
+}
+
 void ClassRatingForm::Destroy() {
+    if (Gate) Gate->Destroy();
+    Gate.reset();
     ClassRatingFormGraphics.reset();
     ClassForm::Destroy();
 }

@@ -10,6 +10,7 @@
 #include "platform/testing/TestRuntime.h"
 #include "core/CustomEvent.h"
 #include "core/GlobalVarContainer.h"
+#include "parental_gate/ClassParentalGate.h"
 
 using GV = GlobalVarContainer;
 
@@ -18,6 +19,8 @@ namespace {
 class RatingFormTest : public ::testing::Test {
 protected:
     RatingFormTest() {
+        // The prompt as it is without a grown-up's gate; the gate's own cases switch it on.
+        rt.rt().settings().parentalGate = false;
         GV::ResetForTests();
         GV::_stageWidth = 1080;
         GV::_stageHeight = 1920;
@@ -142,6 +145,27 @@ TEST_F(RatingFormTest, EachButtonHasItsEffectAndClosesThePromptOnce) {
         rt.stage().removeChild(form);
         form->Destroy();
     }
+}
+
+// With the grown-up's gate on, the rate button shows the gate over the prompt; back closes the gate and counts as
+// later, and a second back has no gate to close.
+TEST_F(RatingFormTest, RatingAsksTheGateAndBackOnTheGateIsLater) {
+    rt.rt().settings().parentalGate = true;
+    GV::ApplyDeploymentSettings();
+    open();
+    pressOn(part("ButOk"));
+    ASSERT_TRUE(form->Gate);
+    EXPECT_EQ(form->Gate->parent(), form);
+    EXPECT_EQ(closes, 0);
+    // The prompt's own buttons lie under the gate's veil.
+    const auto never = part("ButNever")->getBounds();
+    EXPECT_NE(rt.stage().hitTarget(never.x + 2, never.y + 2), part("ButNever"));
+    form->Back();
+    EXPECT_TRUE(form->Gate->Done());
+    EXPECT_TRUE(rt.device().openedAddresses().empty());
+    EXPECT_EQ(rt.storage().readText(ratingFile()).value_or(""), "3");
+    EXPECT_EQ(GV::CurrentTimesOpened, 3);
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(RatingFormTest, APressOnAButtonsWordsIsAPressOnTheButton) {

@@ -35,6 +35,8 @@ std::string readFile(const fs::path& p) {
 
 TEST(PromotionRoad, FromTheButtonToTheRetiredCampaign) {
     glimmer_test::AppHarness app;
+    // The road as it is without a grown-up's gate (the example scripts below answer the gate).
+    app.rt().rt().settings().parentalGate = false;
     app.start();
     app.advance(5000);
     ASSERT_TRUE(GV::GotPromotionLib) << "the first downloader put the seed folder in place";
@@ -139,15 +141,21 @@ TEST(PromotionScript, SeedCampaignsShowTapAndClose) {
                                                     " --shots " + (dir.path() / "shots").string(),
                                                 dir.path());
         ASSERT_EQ(r.status, 0) << screen << ": " << r.err;
-        EXPECT_NE(r.out.find("{\"address\":\"" + kFirstAddress + "\"}"), std::string::npos) << screen;
-        // Before the close: the form with its video shown; after it: no form any more.
+        // The tap brought the gate, whose words are the digits the script answers; only then the store page opens.
         const auto trees = Trees(r.out);
-        ASSERT_EQ(trees.size(), 2u);
-        EXPECT_NE(trees[0].find("\"class\":\"VideoSurface\",\"x\""), std::string::npos);
-        EXPECT_NE(trees[0].find("\"name\":\"ClassAffButClose\",\"class\":\"ClassAffButClose\""), std::string::npos);
-        EXPECT_EQ(trees[1].find("ClassPromotionForm"), std::string::npos) << screen;
+        ASSERT_EQ(trees.size(), 3u);
+        EXPECT_NE(trees[0].find("\"name\":\"GateWords\",\"class\":\"TextField\""), std::string::npos);
+        EXPECT_NE(trees[0].find("\"text\":\"Five, one, and eight\""), std::string::npos)
+            << "the script answers 5 1 8; the headless run's digits moved";
+        EXPECT_NE(trees[0].find("\"name\":\"GateKey8\""), std::string::npos);
+        EXPECT_NE(r.out.find("{\"address\":\"" + kFirstAddress + "\"}"), std::string::npos) << screen;
+        // Before the close: the form with its video shown, the gate gone; after it: no form any more.
+        EXPECT_NE(trees[1].find("\"class\":\"VideoSurface\",\"x\""), std::string::npos);
+        EXPECT_NE(trees[1].find("\"name\":\"ClassAffButClose\",\"class\":\"ClassAffButClose\""), std::string::npos);
+        EXPECT_EQ(trees[1].find("ParentalGate"), std::string::npos);
+        EXPECT_EQ(trees[2].find("ClassPromotionForm"), std::string::npos) << screen;
         EXPECT_NE(r.out.find("\"ShowedPromotion\":true"), std::string::npos);
-        for (const char* shot : {"promotion_video.png", "promotion_later.png", "after_close.png"})
+        for (const char* shot : {"promotion_video.png", "promotion_later.png", "promotion_gate.png", "after_close.png"})
             EXPECT_TRUE(fs::exists(dir.path() / "shots" / shot)) << screen << " " << shot;
     }
 }

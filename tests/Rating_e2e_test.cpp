@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "parental_gate/ClassParentalGate.h"
 #include "platform/display/Stage.h"
 #include "rating/ClassRatingForm.h"
 #include "core/GlobalVarContainer.h"
@@ -24,20 +25,38 @@ protected:
 
     struct Launch {
         bool prompted = false;
-        double count = 0; // the rating file after the launch
+        bool gated = false; // the rate button brought a grown-up's gate
+        double count = 0;   // the rating file after the launch
         std::vector<std::string> opened;
     };
-    // One launch: start, let the screen build, press `button` on the prompt if it is shown, quit.
-    Launch launch(const std::string& button = "") {
+    // How a launch meets the grown-up's gate: switched off, or on and answered with the right digits, with a wrong
+    // first digit, or with the close button.
+    enum class Gate { Off, Right, Wrong, Close };
+    // One launch: start, let the screen build, press `button` on the prompt if it is shown, answer the gate if it
+    // comes, quit.
+    Launch launch(const std::string& button = "", Gate gate = Gate::Off) {
         platform::testing::TestRuntime::Options o;
         o.storageDir = dir;
         AppHarness app(o);
+        app.rt().rt().settings().parentalGate = gate != Gate::Off;
         app.start();
         app.advance(100);
         Launch l;
         l.prompted = static_cast<bool>(app.find("ClassRatingForm"));
         if (l.prompted && !button.empty()) {
             EXPECT_TRUE(app.tap(button));
+            if (auto g = app.find<ClassParentalGate>("ParentalGate"); g && !g->Done()) {
+                l.gated = true;
+                EXPECT_TRUE(app.rt().device().openedAddresses().empty()) << "nothing opens before the answer";
+                const auto digits = g->Digits();
+                std::vector<std::string> keys;
+                if (gate == Gate::Right)
+                    for (int d : digits) keys.push_back("GateKey" + std::to_string(d));
+                if (gate == Gate::Wrong) keys.push_back("GateKey" + std::to_string((digits[0] + 1) % 10));
+                if (gate == Gate::Close) keys.push_back("GateClose");
+                for (const auto& k : keys) EXPECT_TRUE(app.tap(k)) << k;
+                EXPECT_FALSE(app.find("ParentalGate"));
+            }
             EXPECT_FALSE(app.find("ClassRatingForm")) << "the shell takes the prompt away when it closes";
         }
         auto text = app.rt().storage().readText(app.rt().storage().inStorage("rating.txt"));
@@ -76,6 +95,29 @@ TEST_F(RatingAcrossLaunches, RatingOpensTheStorePageAndEndsTheQuestions) {
     EXPECT_EQ(third.opened[0], GV::AppAddress);
     EXPECT_EQ(third.count, 10000);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(launch().prompted);
+}
+
+// With the grown-up's gate on, the rate button asks first: a wrong digit or the close button counts as later (the
+// prompt comes back three launches on, nothing opened), only the right digits open the store page and end the
+// questions.
+TEST_F(RatingAcrossLaunches, TheGateStandsBeforeTheStorePageAndAClosedGateIsLater) {
+    launch("", Gate::Right);
+    launch("", Gate::Right);
+    for (Gate g : {Gate::Wrong, Gate::Close}) {
+        auto asked = launch("ButOk", g);
+        ASSERT_TRUE(asked.prompted);
+        EXPECT_TRUE(asked.gated);
+        EXPECT_TRUE(asked.opened.empty());
+        EXPECT_EQ(asked.count, g == Gate::Wrong ? 3 : 6);
+        launch("", Gate::Right);
+        launch("", Gate::Right);
+    }
+    auto rated = launch("ButOk", Gate::Right);
+    ASSERT_TRUE(rated.prompted);
+    EXPECT_TRUE(rated.gated);
+    EXPECT_EQ(rated.opened, std::vector<std::string>{GV::AppAddress});
+    EXPECT_EQ(rated.count, 10000);
+    EXPECT_FALSE(launch("", Gate::Right).prompted);
 }
 
 TEST_F(RatingAcrossLaunches, ThePromptSitsOnTopOfTheMainScreen) {

@@ -24,6 +24,8 @@ struct DeploymentSettings {
     bool childDirected = false;
     // The picture on the canvas is kept in the storage folder between runs.
     bool keepPicture = true;
+    // Every address a tap would open outside the app first asks a grown-up's question.
+    bool parentalGate = true;
     // Key text of protected text (63 lower-case letters and digits).
     std::string key = "k7m2q9x4v1b8n3c6z5l0p4w7e2r9t1y6u3i8o5a2s7d4f1g6h9j3k0l5z8x2c7v";
     // Web loader limits.
@@ -32,9 +34,6 @@ struct DeploymentSettings {
     int64_t bodyCapBytes = 32 * 1024 * 1024;
     // The desktop's test ad network (fill rate, latency, failures, support).
     TestAdSettings testAds;
-
-    // A grown-up's gate stands before every address a tap would open.
-    bool parentalGate = true;
 
     // A config file is a few dozen lines; anything larger is not one.
     static constexpr size_t kMaxIniBytes = 64 * 1024;

@@ -7,9 +7,7 @@ translation is fitted into; the app draws them, never the SVG renderer. The head
 in pictures only, so they read the same in every language and to children who cannot read yet.
 """
 
-import math
-
-from svgart import blur_filter, fmt, star_path, svg_doc, write_look
+from svgart import blur_filter, cross, fmt, star_path, svg_doc, write_look
 
 
 def pill_button(w, h, top, bottom, shade):
@@ -36,15 +34,6 @@ def text_field(key, x, y, w, h, chars, fill, bold=True, size=36):
 
 def icon_disc(cx, cy, r):
     return f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}" fill="#ffffff"/>\n'
-
-
-def cross(cx, cy, size, fill):
-    """A plump X drawn as one filled shape."""
-    d, t = size * 0.5, size * 0.16
-    pts = [(-t, -d), (t, -d), (t, -t), (d, -t), (d, t), (t, t), (t, d), (-t, d), (-t, t), (-d, t), (-d, -t), (-t, -t)]
-    c = s = math.cos(math.pi / 4)
-    p = " L".join(f"{fmt(cx + x * c - y * s)},{fmt(cy + x * s + y * c)}" for x, y in pts)
-    return f'<path d="M{p} Z" fill="{fill}" stroke="{fill}" stroke-width="4" stroke-linejoin="round"/>\n'
 
 
 def play_triangle(cx, cy, size, fill):

@@ -108,3 +108,12 @@ def heart_path(cx, cy, size):
         f"C{p(36, -48)} {p(50, -38)} {p(50, -18)} "
         f"C{p(50, 6)} {p(8, 30)} {p(0, 38)} Z"
     )
+
+
+def cross(cx, cy, size, fill):
+    """A plump X drawn as one filled shape (librsvg measures a bare stroked line from the origin)."""
+    d, t = size * 0.5, size * 0.16
+    pts = [(-t, -d), (t, -d), (t, -t), (d, -t), (d, t), (t, t), (t, d), (-t, d), (-t, t), (-d, t), (-d, -t), (-t, -t)]
+    c = s = math.cos(math.pi / 4)
+    p = " L".join(f"{fmt(cx + x * c - y * s)},{fmt(cy + x * s + y * c)}" for x, y in pts)
+    return f'<path d="M{p} Z" fill="{fill}" stroke="{fill}" stroke-width="4" stroke-linejoin="round"/>\n'
