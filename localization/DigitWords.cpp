@@ -9,11 +9,12 @@
 
 namespace {
 
-// The ICU locale of a translation-table code; legacy codes ("iw", "tl") come out canonical.
+// The ICU locale of a translation-table code; legacy codes ("iw", "tl") come out canonical, what is no language at
+// all as the root locale.
 icu::Locale LocaleOf(const std::string& language) {
     UErrorCode err = U_ZERO_ERROR;
     icu::Locale loc = icu::Locale::forLanguageTag(language, err);
-    if (U_FAILURE(err) || loc.isBogus()) return icu::Locale::getEnglish();
+    if (U_FAILURE(err) || loc.isBogus()) return icu::Locale::getRoot();
     err = U_ZERO_ERROR;
     icu::Locale canonical = icu::Locale::createCanonical(loc.getName());
     return canonical.isBogus() ? loc : canonical;
@@ -28,6 +29,8 @@ std::string Utf8(const icu::UnicodeString& s) {
 // The spell-out rules of `loc`, or none when ICU has only those of another language: its lookup falls back
 // through the process's default locale, which may be any language at all.
 std::unique_ptr<icu::RuleBasedNumberFormat> SpellOutFor(const icu::Locale& loc) {
+    // The root locale's rules write digits, not words.
+    if (loc.getLanguage()[0] == '\0') return nullptr;
     UErrorCode err = U_ZERO_ERROR;
     auto f = std::make_unique<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT, loc, err);
     if (U_FAILURE(err)) return nullptr;

@@ -30,8 +30,8 @@ protected:
         std::vector<std::string> opened;
     };
     // How a launch meets the grown-up's gate: switched off, or on and answered with the right digits, with a wrong
-    // first digit, or with the close button.
-    enum class Gate { Off, Right, Wrong, Close };
+    // first digit, with the close button, or with the device's back button.
+    enum class Gate { Off, Right, Wrong, Close, Back };
     // One launch: start, let the screen build, press `button` on the prompt if it is shown, answer the gate if it
     // comes, quit.
     Launch launch(const std::string& button = "", Gate gate = Gate::Off) {
@@ -55,6 +55,9 @@ protected:
                 if (gate == Gate::Wrong) keys.push_back("GateKey" + std::to_string((digits[0] + 1) % 10));
                 if (gate == Gate::Close) keys.push_back("GateClose");
                 for (const auto& k : keys) EXPECT_TRUE(app.tap(k)) << k;
+                if (gate == Gate::Back) {
+                    EXPECT_TRUE(app.rt().stage().back()) << "the app takes back: it does not quit";
+                }
                 EXPECT_FALSE(app.find("ParentalGate"));
             }
             EXPECT_FALSE(app.find("ClassRatingForm")) << "the shell takes the prompt away when it closes";
@@ -103,12 +106,14 @@ TEST_F(RatingAcrossLaunches, RatingOpensTheStorePageAndEndsTheQuestions) {
 TEST_F(RatingAcrossLaunches, TheGateStandsBeforeTheStorePageAndAClosedGateIsLater) {
     launch("", Gate::Right);
     launch("", Gate::Right);
-    for (Gate g : {Gate::Wrong, Gate::Close}) {
+    double count = 3;
+    for (Gate g : {Gate::Wrong, Gate::Close, Gate::Back}) {
         auto asked = launch("ButOk", g);
         ASSERT_TRUE(asked.prompted);
         EXPECT_TRUE(asked.gated);
         EXPECT_TRUE(asked.opened.empty());
-        EXPECT_EQ(asked.count, g == Gate::Wrong ? 3 : 6);
+        EXPECT_EQ(asked.count, count);
+        count += 3;
         launch("", Gate::Right);
         launch("", Gate::Right);
     }
