@@ -3,7 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
+
+#include "platform/headless/ScriptCommands.h"
 
 namespace {
 
@@ -62,6 +65,24 @@ std::string storageProblem(const std::filesystem::path& folder) {
 }
 
 } // namespace
+
+std::string scriptCommandsHelp() {
+    std::string out = "Headless script commands, one a line (# starts a comment):\n";
+    std::string line = " ";
+    for (size_t i = 0; i < std::size(platform::headless::kScriptCommandUsages); ++i) {
+        const std::string item = std::string(platform::headless::kScriptCommandUsages[i]) +
+                                 (i + 1 < std::size(platform::headless::kScriptCommandUsages) ? "," : "");
+        if (line.size() + 1 + item.size() > 100) {
+            out += line + "\n";
+            line = " ";
+        }
+        line += " " + item;
+    }
+    out += line + "\n";
+    out += "  shot FILE writes the screen into --shots; save FILE the picture there, save alone into the pictures\n"
+           "  folder as Ctrl+S does; tree, globals, opened, ad requests and ad state print on standard output.";
+    return out;
+}
 
 bool parseScreen(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
@@ -141,8 +162,7 @@ void AppOptions::addTo(CLI::App& app) {
     app.add_flag("--offline", offline, "A device without network: the app makes no request of any kind (country, "
                                        "connectivity, promotions, ads)");
     app.add_flag("--headless", headless, "Run without a window on a virtual clock (needs --script)");
-    app.add_option("--script", script, "Headless script: one command a line (wait, down, move, up, tap, shot, save, "
-                                       "back, tree, globals, activate, deactivate, network, ad)")
+    app.add_option("--script", script, "Headless script: one command a line (the commands are listed below)")
         ->check(CLI::ExistingFile);
     app.add_option("--shots", shots, "Folder for the screenshots of the script's shot commands");
     app.add_option("--threads", threads, "Threads that draw the screen, 1 to 64 (default: the machine's cores, at most 8)")
@@ -163,11 +183,7 @@ void AppOptions::addTo(CLI::App& app) {
                "                  named by date and time into the pictures folder's Glimmer folder\n"
                "                  (xdg-user-dir PICTURES), or into the storage folder when there is none; a white\n"
                "                  flash and the picture shrinking into a corner show that it was saved\n"
-               "\n"
-               "Headless script commands, one a line (# starts a comment):\n"
-               "  wait MS, down X Y, move X Y, up X Y, tap NAME, shot FILE (into --shots), save [FILE] (the picture:\n"
-               "  into --shots as FILE, or without FILE into the pictures folder as Ctrl+S does), back, tree, globals,\n"
-               "  activate, deactivate, network on|off");
+               "\n" + scriptCommandsHelp());
 }
 
 std::string AppOptions::validate() const {

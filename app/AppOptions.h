@@ -36,6 +36,9 @@ struct AppOptions {
 inline constexpr int kMinScreenSide = 64, kMaxScreenSide = 8192;
 inline constexpr uint64_t kMaxScreenPixels = 4096ULL * 4096ULL;
 // "1080x1920" into width and height; false when malformed or a side is out of range.
+// The --help section that lists every headless script command.
+std::string scriptCommandsHelp();
+
 bool parseScreen(const std::string& text, int& w, int& h);
 // Why a screen of w x h pixels cannot be run (too many pixels, or more memory than the machine has free), or an
 // empty text.

@@ -12,6 +12,7 @@
 #include "platform/display/TextField.h"
 #include "platform/json/Json.h"
 #include "platform/headless/AdScriptCommands.h"
+#include "platform/headless/ScriptCommands.h"
 #include "platform/headless/ScriptLine.h"
 #include "platform/headless/VirtualRunner.h"
 
@@ -91,6 +92,7 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
         const std::string& cmd = line.command;
         const auto& args = line.args;
         if (cmd.empty()) continue;
+        if (!isScriptCommand(cmd)) return fail("unknown command " + cmd);
         // Every command takes a fixed number of arguments; anything after them is a mistake in the script.
         if (cmd == "wait") {
             const std::string usage = "wait needs whole milliseconds, at most " + std::to_string(kMaxWaitMs) + " (a virtual year)";

@@ -8,6 +8,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
+#include "platform/headless/ScriptCommands.h"
 #include "platform/raster/Picture.h"
 #include "platform/testing/AdCovers.h"
 #include "platform/testing/TestRuntime.h"
@@ -149,4 +150,25 @@ TEST(ScriptBack, TheAppsQuitEndsTheRunAfterTheDeactivateNotice) {
             EXPECT_EQ(rt.clock().uptime(), 500) << "the wait stopped at the quit";
         }
     }
+
+// The help lists the commands from one table, and the runner refuses any word not in it: each listed word must
+// reach its own handler (a wrong argument count gets that command's message, never "unknown command").
+TEST(ScriptCommands, EveryListedCommandIsRunAndNoOtherIs) {
+    auto run = [](const std::string& line) {
+        platform::testing::TestRuntime rt;
+        std::istringstream script(line + "\n");
+        std::ostringstream out;
+        ::testing::internal::CaptureStderr();
+        const int status = headless::runScript(rt.rt(), rt.clock(), script, {}, out);
+        return std::make_pair(status, ::testing::internal::GetCapturedStderr());
+    };
+    for (std::string_view usage : headless::kScriptCommandUsages) {
+        const std::string word(usage.substr(0, usage.find(' ')));
+        const auto [status, err] = run(word + " x y z");
+        EXPECT_EQ(err.find("unknown command"), std::string::npos) << word << ": " << err;
+        EXPECT_EQ(status, 2) << word << " accepted three stray arguments";
+    }
+    const auto [status, err] = run("paint 1 2");
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("unknown command paint"), std::string::npos) << err;
 }
