@@ -1,5 +1,7 @@
-# Font files shipped in the application directory's fonts/ folder, from Debian's font packages (scripts/setup).
+# The font files the app draws with, from Debian's font packages (scripts/setup): the application directory's
+# fonts/ folder holds links to them, in the build tree and installed, and the package depends on the packages.
 # Together they draw every language of the translation table; localized text uses "Droid Sans Fallback".
+set(GLIMMER_FONT_PACKAGES fonts-droid-fallback fonts-noto-core)
 set(GLIMMER_FONT_FILES
   # CJK ideographs, kana and Hangul. Debian's copy under /usr/share/fonts/truetype/droid/ (the "Full" one) lacks
   # Hangul; this one, outside fontconfig's path, has it.

@@ -13,7 +13,10 @@ std::filesystem::path findAppDir() {
     if (!ec) {
         const fs::path dir = exe.parent_path();
         if (fs::is_directory(dir / "appdir" / "graphics", ec)) return dir / "appdir";
-        if (fs::is_directory(dir / ".." / "share" / "glimmer", ec)) return fs::weakly_canonical(dir / ".." / "share" / "glimmer", ec);
+        // Installed: the app in PREFIX/bin, the maintainer tool in PREFIX/libexec/glimmer.
+        for (const fs::path& up : {fs::path(".."), fs::path("..") / ".."}) {
+            if (fs::is_directory(dir / up / "share" / "glimmer", ec)) return fs::weakly_canonical(dir / up / "share" / "glimmer", ec);
+        }
     }
     return fs::current_path(ec) / "appdir";
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, checks the layout a desktop expects and starts the installed app
-# headless, away from the build tree. Usage: install_test.sh BUILD_DIR SOURCE_DIR
+# Installs the build into a temporary prefix, checks the layout a desktop expects and starts the installed app and
+# maintainer tool headless, away from the build tree. Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"
 source="$2"
@@ -12,16 +12,23 @@ fail() { echo "install test: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
 share="$prefix/share"
-for f in bin/glimmer bin/glimmer-tool \
+for f in bin/glimmer libexec/glimmer/glimmer-tool \
          share/applications/com.glimmer.drawing.desktop share/metainfo/com.glimmer.drawing.metainfo.xml \
-         share/icons/hicolor/scalable/apps/com.glimmer.drawing.svg share/man/man1/glimmer.1 \
+         share/icons/hicolor/scalable/apps/com.glimmer.drawing.svg share/man/man1/glimmer.1.gz \
+         share/doc/glimmer/copyright share/doc/glimmer/changelog.gz \
          share/glimmer/assets/music1.mp3 share/glimmer/graphics/ClassEffectIcon/1.svg; do
   [ -e "$prefix/$f" ] || fail "missing $f"
 done
 for size in 16 24 32 48 64 128 256 512; do
   [ -s "$share/icons/hicolor/${size}x${size}/apps/com.glimmer.drawing.png" ] || fail "missing the ${size}px icon"
 done
+[ ! -e "$prefix/bin/glimmer-tool" ] || fail "the maintainer tool is on the PATH"
+# The fonts are links to Debian's font files, each of which must be there (the package depends on them).
 [ -n "$(ls "$share/glimmer/fonts")" ] || fail "no fonts installed"
+for font in "$share/glimmer/fonts"/*; do
+  [ -L "$font" ] || fail "$(basename "$font") is a copy, not a link to the font package's file"
+  [ -f "$font" ] || fail "$(basename "$font") points to $(readlink "$font"), which is missing"
+done
 # Each shipped folder once: the editor graphics and the seed promotion folder are not copied into assets/ again.
 [ ! -e "$share/glimmer/assets/graphics" ] || fail "graphics installed twice"
 [ ! -e "$share/glimmer/assets/AND_promotion" ] || fail "the promotion seed installed twice"
@@ -43,4 +50,8 @@ printf 'wait 4000\nshot chooser.png\ntap ButLang_0\nwait 3000\nshot main.png\ntr
 [ -s "$work/shots/main.png" ] || fail "no screenshot from the installed app"
 grep -q '"class":"ClassEffectIcon"' "$work/tree.txt" || fail "the installed app did not build its menu from the installed graphics"
 "$prefix/bin/glimmer" --version | grep -q "^glimmer [0-9]" || fail "--version"
+# The tool finds the installed application directory from libexec/glimmer: it copies the seed campaigns from there.
+env -u GLIMMER_APP_DIR "$prefix/libexec/glimmer/glimmer-tool" seed --storage "$work/tool-storage" > /dev/null \
+  || fail "the installed glimmer-tool did not seed a storage folder"
+[ -n "$(ls "$work/tool-storage/PromotionNew/Self" 2> /dev/null)" ] || fail "the installed glimmer-tool found no seed campaigns"
 echo "install test: ok"

@@ -1,0 +1,26 @@
+# cpack -G DEB: the Debian package. Its library dependencies come from the shared libraries the binaries link;
+# the fonts come from Debian's font packages (cmake/FontList.cmake), and xdg-open opens store pages.
+set(CPACK_PACKAGE_NAME glimmer)
+set(CPACK_PACKAGE_VENDOR "The Glimmer developers")
+set(CPACK_PACKAGE_CONTACT "The Glimmer developers <packages@glimmer-kids.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "glowing drawings and coloring pages for small children")
+# Lines of at most 80 columns, as Debian's control files want them.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Every stroke on the dark canvas leaves a trail of glowing, animated brush
+elements; line-art coloring pages fill with colour by touch. All its text is
+translated into 74 languages.
+.
+The app fetches the maker's promotion campaigns (its other apps, with their
+store pages) at start. No advertising network is used on the desktop.]=])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The install runs with the final prefix (/usr) under DESTDIR, so that the font links can be relative.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${GLIMMER_FONT_PACKAGES}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
