@@ -29,7 +29,8 @@ export DISPLAY=":$(cat "$work/display")"
 "$build/glimmer" --storage "$work/storage" --mute > "$work/app.log" 2>&1 &
 app=$!
 win=""
-for _ in $(seq 100); do
+# Up to 40 s: a sanitizer build on a loaded machine takes long to open its window.
+for _ in $(seq 400); do
   win="$(xdotool search --onlyvisible --pid "$app" 2> /dev/null | head -1 || true)"
   [ -n "$win" ] && break
   sleep 0.1
