@@ -150,6 +150,7 @@ TEST(ScriptBack, TheAppsQuitEndsTheRunAfterTheDeactivateNotice) {
             EXPECT_EQ(rt.clock().uptime(), 500) << "the wait stopped at the quit";
         }
     }
+}
 
 // The help lists the commands from one table, and the runner refuses any word not in it: each listed word must
 // reach its own handler (a wrong argument count gets that command's message, never "unknown command").
