@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/display/Renderer.h"
+#include "platform/display/Recorder.h"
 #include "platform/raster/Picture.h"
 
 namespace platform {
@@ -38,15 +38,15 @@ Rect Bitmap::localBounds() const {
 
 bool Bitmap::hitsOwnContent(double lx, double ly) const { return localBounds().contains(lx, ly); }
 
-bool Bitmap::drawsAlone() const { return filters().empty(); }
+bool Bitmap::threadSafeToRecord() const { return filters().empty(); }
 
-void Bitmap::draw(RenderContext& ctx, const Matrix& m, double alpha) {
+void Bitmap::draw(Recorder& rec, const Matrix& m, double alpha) {
     const auto& pic = picture();
     if (!pic) return;
     if (m.isTranslationOnly()) {
-        ctx.compositeAt(*pic, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
+        rec.compositeAt(*pic, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
     } else {
-        ctx.paintThrough(*pic, m, alpha, smoothing_);
+        rec.paintThrough(*pic, m, alpha, smoothing_);
     }
 }
 

@@ -32,8 +32,8 @@ public:
     void setSmoothing(bool s);
     Rect localBounds() const override;
     bool hitsOwnContent(double lx, double ly) const override;
-    void draw(RenderContext& ctx, const Matrix& m, double alpha) override;
-    bool drawsAlone() const override;
+    void draw(Recorder& rec, const Matrix& m, double alpha) override;
+    bool threadSafeToRecord() const override;
 
 private:
     std::shared_ptr<Picture> picture_;

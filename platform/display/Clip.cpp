@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "platform/display/Renderer.h"
+#include "platform/display/Recorder.h"
 #include "platform/display/Stage.h"
 #include "platform/display/SvgGraphic.h"
 #include "platform/display/TextField.h"
@@ -17,7 +17,7 @@ namespace platform {
 
 namespace {
 // Draws a cached picture of SVG art through `m` (scale and translation): at whole pixels when possible.
-void drawArt(RenderContext& ctx, const SvgGraphic& svg, const std::string& id, const Matrix& m, double alpha) {
+void drawArt(Recorder& rec, const SvgGraphic& svg, const std::string& id, const Matrix& m, double alpha) {
     const double sx = m.a, sy = m.d;
     if (m.b != 0 || m.c != 0 || sx <= 0 || sy <= 0) {
         // Turned or mirrored art is drawn for this frame alone; room is left for glows beyond its outline.
@@ -26,8 +26,8 @@ void drawArt(RenderContext& ctx, const SvgGraphic& svg, const std::string& id, c
             for (const auto& p : svg.parts())
                 if (p.id == id) box = p.box;
         const double pad = 1 + 0.25 * std::max(box.width, box.height);
-        const bool aa = ctx.antialias;
-        ctx.drawVector(m, Rect{box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad}, [&](cairo_t* cr) {
+        const bool aa = rec.antialias();
+        rec.drawVector(m, Rect{box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad}, [&](cairo_t* cr) {
             if (alpha < 1) cairo_push_group(cr);
             svg.render(cr, id, aa);
             if (alpha < 1) {
@@ -38,8 +38,8 @@ void drawArt(RenderContext& ctx, const SvgGraphic& svg, const std::string& id, c
         return;
     }
     double ox = 0, oy = 0;
-    auto pic = svg.rendered(id, sx, sy, ctx.antialias, ox, oy);
-    ctx.compositeAt(*pic, static_cast<int>(std::lround(m.tx + ox)), static_cast<int>(std::lround(m.ty + oy)), alpha);
+    auto pic = svg.rendered(id, sx, sy, rec.antialias(), ox, oy);
+    rec.compositeAt(*pic, static_cast<int>(std::lround(m.tx + ox)), static_cast<int>(std::lround(m.ty + oy)), alpha);
 }
 } // namespace
 
@@ -102,9 +102,9 @@ Rect Clip::ownBounds() const {
 
 bool Clip::hitsOwnContent(double lx, double ly) const { return ownBounds().contains(lx, ly); }
 
-void Clip::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
-    Container::drawOwn(ctx, m, alpha);
-    if (look_ > 0) drawArt(ctx, *looks_[look_ - 1], "", m, alpha);
+void Clip::drawOwn(Recorder& rec, const Matrix& m, double alpha) {
+    Container::drawOwn(rec, m, alpha);
+    if (look_ > 0) drawArt(rec, *looks_[look_ - 1], "", m, alpha);
 }
 
 ClipPart::ClipPart(std::shared_ptr<SvgGraphic> svg, std::string elementId, Rect box)
@@ -117,10 +117,10 @@ Rect ClipPart::ownBounds() const {
 
 bool ClipPart::hitsOwnContent(double lx, double ly) const { return ownBounds().contains(lx, ly); }
 
-void ClipPart::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
-    Container::drawOwn(ctx, m, alpha);
+void ClipPart::drawOwn(Recorder& rec, const Matrix& m, double alpha) {
+    Container::drawOwn(rec, m, alpha);
     // The part's coordinates start at its box; the SVG's at the graphic's origin.
-    drawArt(ctx, *svg_, id_, m * Matrix::translation(-box_.x, -box_.y), alpha);
+    drawArt(rec, *svg_, id_, m * Matrix::translation(-box_.x, -box_.y), alpha);
 }
 
 namespace {

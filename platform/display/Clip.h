@@ -34,11 +34,11 @@ public:
     double naturalHeight() const;
 
     bool hitsOwnContent(double lx, double ly) const override;
-    bool drawsAlone() const override { return false; } // its art is drawn through a cache shared by its looks
+    bool threadSafeToRecord() const override { return false; } // its art is drawn through a cache shared by its looks
 
 protected:
     Rect ownBounds() const override;
-    void drawOwn(RenderContext& ctx, const Matrix& m, double alpha) override;
+    void drawOwn(Recorder& rec, const Matrix& m, double alpha) override;
     void setStage(Stage* s) override;
 
 private:
@@ -64,11 +64,11 @@ public:
     ClipPart(std::shared_ptr<SvgGraphic> svg, std::string elementId, Rect box);
     std::string className() const override { return "ClipPart"; }
     bool hitsOwnContent(double lx, double ly) const override;
-    bool drawsAlone() const override { return false; }
+    bool threadSafeToRecord() const override { return false; }
 
 protected:
     Rect ownBounds() const override;
-    void drawOwn(RenderContext& ctx, const Matrix& m, double alpha) override;
+    void drawOwn(Recorder& rec, const Matrix& m, double alpha) override;
 
 private:
     friend std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root);

@@ -1,13 +1,34 @@
 #include "platform/display/DisplayObject.h"
 
 #include <algorithm>
+#include <atomic>
 
-#include "platform/display/Renderer.h"
+#include "platform/display/Invariant.h"
+#include "platform/display/Recorder.h"
 #include "platform/display/Stage.h"
 
 namespace platform {
 
-DisplayObject::DisplayObject() = default;
+namespace {
+std::atomic<uint64_t> nextId{1};
+std::atomic<uint64_t> nextWorldStamp{1};
+#if GLIMMER_INVARIANTS
+std::atomic<int> readOnlyPhases{0};
+#endif
+} // namespace
+
+DisplayObject::ReadOnlyPhase::ReadOnlyPhase() {
+#if GLIMMER_INVARIANTS
+    readOnlyPhases.fetch_add(1);
+#endif
+}
+DisplayObject::ReadOnlyPhase::~ReadOnlyPhase() {
+#if GLIMMER_INVARIANTS
+    readOnlyPhases.fetch_sub(1);
+#endif
+}
+
+DisplayObject::DisplayObject() : id_(nextId.fetch_add(1, std::memory_order_relaxed)) {}
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::invalidate() {
@@ -16,36 +37,53 @@ void DisplayObject::invalidate() {
 }
 
 void DisplayObject::markDirty() {
+#if GLIMMER_INVARIANTS
+    GLIMMER_INVARIANT(readOnlyPhases.load() == 0, "the display tree is unchanged while the renderer's phases run");
+#endif
     renderDirty_ = true;
     // Push up, stopping at the first parent already marked.
     for (DisplayObject* p = parentNode_; p && !p->renderDirty_; p = p->parentNode_) p->renderDirty_ = true;
 }
 
+void DisplayObject::clearRenderDirty() {
+    // Only marked objects are written: the memory of thousands of unchanged ones stays as it was. Marks are
+    // pushed up, so nothing marked lies beneath an unmarked container.
+    if (!renderDirty_) return;
+    renderDirty_ = false;
+    if (auto* c = asContainer())
+        for (const auto& child : c->children()) child->clearRenderDirty();
+}
+
+void DisplayObject::transformChanged() {
+    transformDirty_ = true; // the children find out when next asked: pushed down lazily
+    invalidate();
+}
+
 void DisplayObject::setX(double v) {
     if (v == x_) return;
     x_ = v;
-    invalidate();
+    transformChanged();
 }
 void DisplayObject::setY(double v) {
     if (v == y_) return;
     y_ = v;
-    invalidate();
+    transformChanged();
 }
 void DisplayObject::setPosition(double px, double py) {
     if (px == x_ && py == y_) return;
     x_ = px;
     y_ = py;
-    invalidate();
+    transformChanged();
 }
 void DisplayObject::setScaleX(double v) {
     if (v == scaleX_) return;
     scaleX_ = v;
-    invalidate();
+    transformChanged();
 }
 void DisplayObject::setScaleY(double v) {
     if (v == scaleY_) return;
     scaleY_ = v;
-    invalidate();
+    transformChanged();
 }
 void DisplayObject::setVisible(bool v) {
     if (v == visible_) return;
@@ -77,10 +115,21 @@ void DisplayObject::setHeight(double h) {
 
 Matrix DisplayObject::localMatrix() const { return Matrix{scaleX_, 0, 0, scaleY_, x_, y_}; }
 
-Matrix DisplayObject::concatenatedMatrix() const {
-    Matrix m = localMatrix();
-    for (auto p = parent_.lock(); p; p = p->parent_.lock()) m = p->localMatrix() * m;
-    return m;
+const Matrix& DisplayObject::concatenatedMatrix() const {
+    // Up the parents by plain pointer (no weak reference taken per level); a product is made only where a
+    // transform on the way changed since the last call.
+    const DisplayObject* p = parentNode_;
+    const uint64_t from = p ? (p->concatenatedMatrix(), p->worldStamp_) : 0;
+    if (transformDirty_ || worldStamp_ == 0 || from != worldFrom_) {
+#if GLIMMER_INVARIANTS
+        GLIMMER_INVARIANT(readOnlyPhases.load() == 0, "the display tree is unchanged while the renderer's phases run");
+#endif
+        world_ = p ? p->world_ * localMatrix() : localMatrix();
+        worldFrom_ = from;
+        worldStamp_ = nextWorldStamp.fetch_add(1, std::memory_order_relaxed);
+        transformDirty_ = false;
+    }
+    return world_;
 }
 
 void DisplayObject::localToGlobal(double& px, double& py) const { concatenatedMatrix().apply(px, py); }
@@ -106,7 +155,7 @@ void DisplayObject::setStage(Stage* s) {
     else if (!s && wasOn) dispatchEvent(events::REMOVED_FROM_STAGE);
 }
 
-void DisplayObject::draw(RenderContext&, const Matrix&, double) {}
+void DisplayObject::draw(Recorder&, const Matrix&, double) {}
 
 // ---- Container ----
 
@@ -209,15 +258,15 @@ Rect Container::localBounds() const {
     return r;
 }
 
-void Container::drawOwn(RenderContext& ctx, const Matrix& m, double alpha) {
-    if (!graphics_.empty()) ctx.fillRects(graphics_.fills(), m, alpha);
+void Container::drawOwn(Recorder& rec, const Matrix& m, double alpha) {
+    if (!graphics_.empty()) rec.fillRects(graphics_.fills(), m, alpha);
 }
 
-bool Container::drawsAlone() const { return filters().empty(); } // its own fills; the renderer asks each child
+bool Container::threadSafeToRecord() const { return filters().empty(); } // its own fills; the recorder asks each child
 
-void Container::draw(RenderContext& ctx, const Matrix& m, double alpha) {
-    drawOwn(ctx, m, alpha);
-    Renderer::drawChildrenOf(ctx, *this, m, alpha);
+void Container::draw(Recorder& rec, const Matrix& m, double alpha) {
+    drawOwn(rec, m, alpha);
+    rec.drawChildren(*this, m, alpha);
 }
 
 bool Sprite::hitsOwnContent(double lx, double ly) const {

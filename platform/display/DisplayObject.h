@@ -15,7 +15,7 @@ namespace platform {
 
 class Container;
 class Stage;
-struct RenderContext;
+class Recorder;
 
 // A node of the display tree. Held by shared_ptr; the parent is a weak reference.
 class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
@@ -60,8 +60,10 @@ public:
     bool onStage() const { return stage_ != nullptr; }
 
     Matrix localMatrix() const;
-    // From this object's coordinates to the stage's.
-    Matrix concatenatedMatrix() const;
+    // From this object's coordinates to the stage's (or its topmost parent's). Kept between calls: a change of
+    // place or scale marks the object's transform dirty, and its children find out when next asked, by the stamp
+    // of the parent's transform they were made from.
+    const Matrix& concatenatedMatrix() const;
     void localToGlobal(double& px, double& py) const;
     void globalToLocal(double& px, double& py) const;
 
@@ -76,34 +78,36 @@ public:
     // their press goes to the container that holds them.
     virtual bool interactive() const { return false; }
 
-    // Drawing (by the renderer). `m` maps own coordinates to the target picture.
-    virtual void draw(RenderContext& ctx, const Matrix& m, double alpha);
-    // Whether drawing it (itself, not its children) touches nothing shared (no cached art or text, no filters), so
-    // that the renderer may draw many such objects on several threads at once. Asked by those threads, each just
-    // before it draws the object.
-    virtual bool drawsAlone() const { return false; }
+    // Drawing (by the renderer's recorder). `m` maps own coordinates to the target picture.
+    virtual void draw(Recorder& rec, const Matrix& m, double alpha);
+    // Whether recording it (itself, not its children) touches nothing shared (no cached art or text, no filter
+    // cache), so that the recorder may record many such objects on several threads at once: thread-safe to record.
+    // Asked by those threads, each just before it records the object.
+    virtual bool threadSafeToRecord() const { return false; }
     // The object as a container, if it is one (cheaper than a cast where the tree is walked every frame).
     virtual Container* asContainer() { return nullptr; }
 
     // Something about this object changed the picture: mark for the next frame.
     void invalidate();
     bool renderDirty() const { return renderDirty_; }
-    // Written only when set: the renderer's threads then leave the memory of thousands of unchanged objects
-    // as it was, shared, rather than taking it over each frame.
-    void clearRenderDirty() {
-        if (renderDirty_) renderDirty_ = false;
-    }
+    // Clears the marks of this object and of everything marked inside it (by the renderer, on its own thread,
+    // after the recording: no other thread writes the tree).
+    void clearRenderDirty();
     // Rises with every change of this object itself (not of its children): what it and everything in it draws
     // counts as changed.
     uint64_t version() const { return version_; }
+    // Never the same for two objects of one process, even when one takes the memory of another that is gone: what
+    // the renderer drew is kept by it.
+    uint64_t id() const { return id_; }
 
-    // What the stage's renderer drew of this object in its last pass, kept here by that renderer.
-    struct Drawn {
-        const void* by = nullptr; // the renderer
-        uint64_t pass = 0, signature = 0;
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // While the renderer's threads run, the tree is read-only: a change then is a fault, stopped in debug and
+    // sanitizer builds. The renderer holds one of these through each phase.
+    struct ReadOnlyPhase {
+        ReadOnlyPhase();
+        ~ReadOnlyPhase();
+        ReadOnlyPhase(const ReadOnlyPhase&) = delete;
+        ReadOnlyPhase& operator=(const ReadOnlyPhase&) = delete;
     };
-    mutable Drawn drawn;
 
     // Removes this object from its parent, if any.
     void removeFromParent();
@@ -119,9 +123,15 @@ protected:
     Stage* stage_ = nullptr;
 
 private:
+    void transformChanged();
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, alpha_ = 1;
     bool visible_ = true, mouseEnabled_ = true, renderDirty_ = true;
+    mutable bool transformDirty_ = true;
     uint64_t version_ = 1;
+    const uint64_t id_;
+    mutable Matrix world_;            // concatenatedMatrix(), while it holds
+    mutable uint64_t worldStamp_ = 0; // made afresh with every new world_
+    mutable uint64_t worldFrom_ = 0;  // the parent's stamp when world_ was made
     std::string name_;
     std::vector<GlowFilter> filters_;
 };
@@ -178,8 +188,8 @@ public:
     void setMouseChildren(bool v) { mouseChildren_ = v; }
 
     Rect localBounds() const override;
-    void draw(RenderContext& ctx, const Matrix& m, double alpha) override;
-    bool drawsAlone() const override;
+    void draw(Recorder& rec, const Matrix& m, double alpha) override;
+    bool threadSafeToRecord() const override;
     Container* asContainer() override { return this; }
 
     // Own vector content drawn beneath the children.
@@ -191,7 +201,7 @@ public:
 protected:
     void setStage(Stage* s) override;
     virtual Rect ownBounds() const;
-    virtual void drawOwn(RenderContext& ctx, const Matrix& m, double alpha);
+    virtual void drawOwn(Recorder& rec, const Matrix& m, double alpha);
 
 private:
     std::vector<DisplayObjectPtr> children_;

@@ -26,6 +26,12 @@ PixelRect PixelRect::around(const Rect& r, int margin) {
             whole(std::ceil(r.bottom())) + margin};
 }
 
+std::vector<int> allSteps(const DrawList& list) {
+    std::vector<int> all(list.ops.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    return all;
+}
+
 uint64_t signatureOf(double v) { return std::bit_cast<uint64_t>(v); }
 
 uint64_t signatureOf(const Matrix& m) {

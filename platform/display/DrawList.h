@@ -37,7 +37,7 @@ struct DrawOp {
     const std::vector<Graphics::Fill>* fills = nullptr; // Fill
     Matrix m;                                           // Paint, Fill
     PixelRect bounds;                                   // every pixel the step may change
-    const void* owner = nullptr;                        // the display object that drew it
+    uint64_t node = 0;                                  // the stable id of the display object that drew it
     uint64_t signature = 0;                             // changes whenever what the step draws changes
 };
 
@@ -50,6 +50,9 @@ struct DrawList {
         keep.clear();
     }
 };
+
+// Every step of `list`, in order.
+std::vector<int> allSteps(const DrawList& list);
 
 // Mixes a value into a signature.
 inline uint64_t mixSignature(uint64_t h, uint64_t v) {

@@ -1,15 +1,32 @@
 #pragma once
-#include <atomic>
+// The renderer's phases, in the order a stage frame runs them. "All" is the loop thread and the renderer's pool of
+// band threads, working through chunks handed out from shared counters; while any phase runs, the display tree is
+// read-only (DisplayObject::ReadOnlyPhase; a change then stops debug and sanitizer builds).
+//
+//   phase            thread            reads                                 writes
+//   ---------------  ----------------  ------------------------------------  -------------------------------------------
+//   record           loop              the tree; art and text caches         the frame's draw list; the filter cache;
+//                                                                            art and text caches
+//     in chunks      all               a big container's children, each      each chunk its own draw list
+//                                      thread-safe to record
+//     join chunks    all               the chunks' lists                     each its own part of the frame's list
+//   clear marks      loop              the tree's dirty marks                the tree's dirty marks (a serial pass)
+//   damage scan      all               the frame's list; the damage record   each chunk its own DamageScan
+//   record damage    loop              the scans; the last frame's record    the damage record; the bands to draw
+//   plan chunks      loop              the bands to draw and their cost      the band executor's chunks
+//   draw bands       all               the frame's list; the scans' steps    each chunk its own rows of the frame; each
+//                                                                            thread its own worker state
+//
+// Pictures drawn into pictures (drawInto, drawAsOnStage) record and draw on the calling thread alone.
 #include <cstdint>
-#include <functional>
-
-typedef struct _cairo cairo_t;
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/display/BandExecutor.h"
+#include "platform/display/DamageRecord.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/DrawList.h"
+#include "platform/display/Recorder.h"
 #include "platform/raster/Picture.h"
 
 namespace platform {
@@ -18,41 +35,14 @@ class Stage;
 class WorkerPool;
 class FilterCache;
 
-// What display objects draw with during a pass. Every call records one step into the pass's draw list; the steps
-// are carried out afterwards, band by band, possibly on several threads, so nothing here touches the target.
-struct RenderContext {
-    bool smoothingAllowed = true;
-    bool antialias = true; // vector art and text
-    PixelRect target;      // the pass's picture, in its pixels
-
-    // Composites a premultiplied picture at a whole-pixel position, OVER (pixman).
-    void compositeAt(const Picture& src, int x, int y, double alpha);
-    // Paints a picture through a matrix (cairo), with bilinear filtering when `smooth` and smoothing is allowed.
-    void paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth);
-    // Fills rectangles given in the matrix's space, without anti-aliasing (cairo).
-    void fillRects(const std::vector<Graphics::Fill>& fills, const Matrix& m, double alpha);
-    // Vector art drawn with cairo through `m`, within `localArea` of its own space: drawn here, on the pass's thread
-    // (vector libraries keep state of their own), into a picture that is then composited like any other.
-    void drawVector(const Matrix& m, const Rect& localArea, const std::function<void(cairo_t*)>& draw);
-
-    // Set by the renderer while it walks the tree.
-    DrawList* list = nullptr;
-    const DisplayObject* owner = nullptr; // whose drawing is being recorded
-    uint64_t pathVersion = 0;             // changes with every own change of the owner and its parents
-    FilterCache* filters = nullptr;       // filter results kept between passes (none: made afresh)
-    WorkerPool* pool = nullptr;           // threads that may record many children at once (none: this one only)
-    std::vector<DrawList>* scratch = nullptr; // their lists, kept between passes
-    std::atomic<bool>* aloneOnly = nullptr;   // set: only objects that draw alone may be drawn; cleared on one that does not
-};
-
-// One renderer for the stage and for drawing a display object into a picture.
+// One renderer for the stage and for drawing a display object into a picture. It is three parts, each owning its
+// state: the recorder (what draw() sees), the damage record (what the last frame drew, by object) and the band
+// executor (the chunks of work and the threads' states).
 //
-// The stage is drawn in horizontal bands, handed out to a persistent pool of threads from one shared counter; each
-// band carries out every step that touches it, in order, clipped to the band, so the picture is the same for any
-// number of threads. Between frames only what changed is drawn again: each object's steps carry a signature, and
-// the places of objects whose signatures changed, appeared or vanished are the frame's damage; the rest of the
-// frame stays as it was. What a pass drew of an object is kept in the object (DisplayObject::drawn): a stage has
-// one renderer, and when another draws it as well, the next pass of the first draws everything.
+// The stage is drawn in horizontal bands, so the picture is the same for any number of threads. Between frames
+// only what changed is drawn again: each object's steps carry a signature, and the places of objects whose
+// signatures changed, appeared or vanished are the frame's damage; the rest of the frame stays as it was. Each
+// renderer keeps its own record, so two renderers may draw one stage.
 class Renderer {
 public:
     Renderer();
@@ -76,55 +66,32 @@ public:
     // Draws `obj` (ignoring its own position, as a Flash-style runtime does) into `target` through `m`, with or
     // without smoothing; `antialias` false draws vector art without anti-aliasing.
     static void drawInto(Picture& target, DisplayObject& obj, const Matrix& m, bool smoothing, bool antialias);
-    // Records the children of `obj` in drawing order.
-    static void drawChildrenOf(RenderContext& ctx, DisplayObject& obj, const Matrix& m, double alpha);
     // Draws `obj` into a picture of the stage's size exactly as a stage render draws it (its place, alpha and
     // filters included), so that a part of the stage can be drawn on its own.
     static void drawAsOnStage(Picture& target, DisplayObject& obj);
 
     // Rows of one band of the stage.
     static constexpr int kBandRows = 32;
-    // Children of one container recorded by several threads when there are this many and all draw alone.
-    static constexpr size_t kChildrenRecordedTogether = 512;
 
 private:
-    // What an object drew in a pass, kept at the place in the pass's list where its steps begin (node null: no
-    // object's steps begin there).
-    struct Drawn {
-        const void* node = nullptr;
-        PixelRect bounds;
-        uint64_t signature = 0;
-        bool known = false; // drawn by the pass before, too
-    };
-    // What one run of the list's steps found: the columns to draw again, the work (pixels its steps cover) and its
-    // steps, in order, per band.
-    struct DamageRun {
-        std::vector<PixelRect> spans;
-        std::vector<double> work;
-        std::vector<std::vector<int>> steps;
-        size_t knownSeen = 0; // objects it drew that the pass before drew, too
-        size_t objects = 0;   // objects it drew
-    };
-    void findDamage(const DrawList& list, PixelRect frame, bool everything);
-    void scanDamage(const DrawList& list, size_t from, size_t to, DamageRun& run);
-    void markDamage(const PixelRect& r);
+    void scanDamage(PixelRect frame, bool everything);
 
     int threads_ = 1;
     std::unique_ptr<WorkerPool> pool_;
+    // The recorder's state kept between frames.
     std::unique_ptr<FilterCache> filters_;
-    std::vector<Drawn> drawnLast_, drawnNow_; // per step of the last pass and of this one: the object drawn from it
-    size_t objectsLast_ = 0;                  // objects drawn by the last pass
-    size_t damageRunsUsed_ = 0;               // runs of this pass's damage scan
-    std::vector<PixelRect> bandSpans_; // per band: the columns to draw again (empty: none)
-    std::vector<PixelRect> damage_;
-    std::vector<DamageRun> damageRuns_;
     DrawList list_;
-    std::vector<DrawList> scratch_;
-    std::vector<PixelRect> pieces_;            // what the threads draw: runs of damaged bands
-    std::vector<std::vector<int>> pieceOps_;   // per piece: the steps that touch it (made by its thread)
-    std::vector<double> bandWork_, pieceWork_; // the work in each damaged band and in each piece
+    std::vector<DrawList> chunkLists_;
+    // The damage record and its scan.
+    DamageRecord record_{kBandRows};
+    std::vector<DamageScan> scans_;
+    size_t scansUsed_ = 0;
+    std::vector<PixelRect> bandSpans_; // per band: the columns to draw again (empty: none)
+    std::vector<double> bandCost_;     // per band: the pixels its steps cover
+    // The band executor.
+    BandExecutor bands_{kBandRows};
+    std::vector<PixelRect> damage_;
     uint64_t lastStageVersion_ = 0;
-    uint64_t pass_ = 0;
     uint64_t rendered_ = 0;
 };
 

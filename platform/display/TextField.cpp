@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/display/Renderer.h"
+#include "platform/display/Recorder.h"
 #include "platform/raster/PictureSurfaces.h"
 #include "platform/text/TextLayout.h"
 
@@ -81,7 +81,7 @@ double TextField::textHeight() const {
     return text::measure(specOf(*this, isHtml_ ? markup_ : text::escapeMarkup(text_))).second;
 }
 
-void TextField::draw(RenderContext& ctx, const Matrix& m, double alpha) {
+void TextField::draw(Recorder& rec, const Matrix& m, double alpha) {
     const double sx = m.a, sy = m.d;
     if (m.b != 0 || m.c != 0 || sx <= 0 || sy <= 0) return;
     if (!cacheValid_ || std::abs(cacheSx_ - sx) > 1e-6 || std::abs(cacheSy_ - sy) > 1e-6) {
@@ -96,7 +96,7 @@ void TextField::draw(RenderContext& ctx, const Matrix& m, double alpha) {
         cacheSy_ = sy;
         cacheValid_ = true;
     }
-    ctx.compositeAt(*cache_, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
+    rec.compositeAt(*cache_, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
 }
 
 } // namespace platform

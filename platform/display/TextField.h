@@ -42,7 +42,7 @@ public:
 
     Rect localBounds() const override { return {0, 0, boxW_, boxH_}; }
     bool hitsOwnContent(double lx, double ly) const override { return lx >= 0 && ly >= 0 && lx < boxW_ && ly < boxH_; }
-    void draw(RenderContext& ctx, const Matrix& m, double alpha) override;
+    void draw(Recorder& rec, const Matrix& m, double alpha) override;
 
 private:
     void changedLayout();

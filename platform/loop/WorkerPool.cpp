@@ -88,6 +88,8 @@ void WorkerPool::submit(std::function<void()> task) {
     wake_.notify_one();
 }
 
+int WorkerPool::currentThread() const { return tlPool == this ? tlIndex : 0; }
+
 void WorkerPool::parallelFor(int n, const std::function<void(int)>& fn) { run(n, 1, fn); }
 
 void WorkerPool::parallelForByThread(int n, const std::function<void(int)>& fn) { run(n, workers() + 1, fn); }

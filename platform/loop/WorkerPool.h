@@ -31,6 +31,9 @@ public:
     // No work will come for a while (a frame is done, the next is many milliseconds away): the workers sleep at
     // once instead of watching, until the next work is handed to them.
     void rest() { resting_.store(true, std::memory_order_release); }
+    // Which of the pool's threads runs the caller: 1 to workers() for its own, 0 for any other (the caller of
+    // parallelFor()), so that work on it may keep one state per thread.
+    int currentThread() const;
     // Runs `task` on a worker (on the calling thread when there is none).
     void submit(std::function<void()> task);
     // Runs fn(0) .. fn(n - 1) on the workers and the calling thread, each index once, handed out in order from one

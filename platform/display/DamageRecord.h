@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/display/DrawList.h"
+
+namespace platform {
+
+// What one chunk of the damage scan found, written only by the thread that scans the chunk: per band of the frame,
+// the columns to draw again, the cost of its steps (the pixels they cover) and the steps themselves, in order; and
+// per object whose steps it holds, what the object drew this frame.
+struct DamageScan {
+    struct Drawn {
+        uint64_t node = 0;
+        PixelRect bounds;
+        uint64_t signature = 0;
+        bool known = false; // the last frame drew it too
+    };
+    std::vector<PixelRect> spans;
+    std::vector<double> cost;
+    std::vector<std::vector<int>> steps;
+    std::vector<Drawn> drawn;
+    size_t known = 0;
+    // Readies it for a frame of `bands` bands.
+    void reset(size_t bands);
+};
+
+// Adds `r` to the columns to draw again of every band of `bandRows` rows that it touches.
+void markBands(std::vector<PixelRect>& spans, const PixelRect& r, int bandRows);
+
+// The one record of what the renderer drew in its last frame: per object, by its stable id, the pixels its steps
+// covered and their signature. The frame's damage is where an object drew something else than the record says,
+// where a new one drew and where one that vanished had drawn.
+//
+// Scanning reads the record only, so chunks of the list are scanned on all threads at once; the record then takes
+// the frame's findings on the renderer's own thread.
+class DamageRecord {
+public:
+    explicit DamageRecord(int bandRows) : bandRows_(bandRows) {}
+
+    // Scans the steps [from, to) of `list` (which begins and ends between two objects' steps) into `out`.
+    void scan(const DrawList& list, size_t from, size_t to, DamageScan& out) const;
+    // Takes what the scans found as the record of this frame, and adds to `spans` where objects the last frame
+    // drew and this one does not had been.
+    void update(const std::vector<DamageScan>& scans, size_t used, std::vector<PixelRect>& spans);
+    // Objects in the record.
+    size_t size() const { return count_; }
+
+private:
+    struct Slot {
+        uint64_t node = 0;
+        uint64_t pass = 0; // the slot holds an object of the frame with this pass number (else it is free)
+        PixelRect bounds;
+        uint64_t signature = 0;
+    };
+    static const Slot* find(const std::vector<Slot>& table, uint64_t pass, uint64_t node);
+    static Slot& place(std::vector<Slot>& table, uint64_t pass, uint64_t node, bool& fresh);
+    int bandRows_;
+    // Open addressing by id, two tables: the last frame's, read while this one's is filled; they swap each frame,
+    // and a slot of an older frame counts as free, so neither is ever cleared.
+    std::vector<Slot> tables_[2];
+    int last_ = 0;
+    uint64_t pass_ = 0; // the last frame's
+    size_t count_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,217 @@
+#include "platform/display/Recorder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display/FilterCache.h"
+#include "platform/display/Invariant.h"
+#include "platform/loop/WorkerPool.h"
+#include "platform/raster/Glow.h"
+#include "platform/raster/PictureSurfaces.h"
+
+namespace platform {
+
+void Recorder::compositeAt(const Picture& src, int x, int y, double alpha) {
+    if (alpha <= 0) return;
+    const PixelRect bounds = target_.intersected({x, y, x + src.width(), y + src.height()});
+    if (bounds.empty()) return;
+    const auto coverage = src.coverage();
+    if (coverage == Picture::Coverage::Transparent) return; // an empty layer changes nothing
+    DrawOp op;
+    op.kind = DrawOp::Kind::Composite;
+    op.picture = &src;
+    op.x = x;
+    op.y = y;
+    op.alpha = std::min(alpha, 1.0);
+    op.opaque = op.alpha >= 1 && coverage == Picture::Coverage::Opaque;
+    // The visible runs a full-opacity composite keeps to: found here, once, not by bands racing for them.
+    if (op.alpha >= 1) src.rowSpans();
+    op.bounds = bounds;
+    op.node = owner_;
+    op.signature = mixSignature(mixSignature(mixSignature(path_, reinterpret_cast<uintptr_t>(&src)), src.version()),
+                                mixSignature(mixSignature(static_cast<uint64_t>(x) << 32 ^ static_cast<uint32_t>(y), 1),
+                                             signatureOf(op.alpha)));
+    list_->ops.push_back(op);
+}
+
+void Recorder::paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth) {
+    if (alpha <= 0) return;
+    // Bilinear filtering reaches at most a pixel beyond the picture's transformed edges.
+    const PixelRect bounds = target_.intersected(PixelRect::around(transformedBounds({0, 0, double(src.width()), double(src.height())}, m), 1));
+    if (bounds.empty() || src.coverage() == Picture::Coverage::Transparent) return;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Paint;
+    op.picture = &src;
+    op.m = m;
+    op.alpha = alpha;
+    op.smooth = smooth && smoothing_;
+    op.bounds = bounds;
+    op.node = owner_;
+    op.signature = mixSignature(mixSignature(mixSignature(path_, reinterpret_cast<uintptr_t>(&src)), src.version()),
+                                mixSignature(mixSignature(signatureOf(m), signatureOf(alpha)), op.smooth ? 3 : 2));
+    list_->ops.push_back(op);
+}
+
+void Recorder::fillRects(const std::vector<Graphics::Fill>& fills, const Matrix& m, double alpha) {
+    PixelRect area;
+    uint64_t sig = mixSignature(mixSignature(path_, signatureOf(m)), signatureOf(alpha));
+    for (const auto& f : fills) {
+        if (f.alpha * alpha <= 0) continue;
+        area = area.united(PixelRect::around(transformedBounds({f.x, f.y, f.w, f.h}, m), 1));
+        for (double v : {f.x, f.y, f.w, f.h, f.alpha}) sig = mixSignature(sig, signatureOf(v));
+        sig = mixSignature(sig, f.rgb);
+    }
+    const PixelRect bounds = target_.intersected(area);
+    if (bounds.empty()) return;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Fill;
+    op.fills = &fills;
+    op.m = m;
+    op.alpha = alpha;
+    op.bounds = bounds;
+    op.node = owner_;
+    op.signature = sig;
+    list_->ops.push_back(op);
+}
+
+void Recorder::drawVector(const Matrix& m, const Rect& localArea, const std::function<void(cairo_t*)>& draw) {
+    const PixelRect area = target_.intersected(PixelRect::around(transformedBounds(localArea, m), 1));
+    if (area.empty()) return;
+    auto art = std::make_shared<Picture>(area.width(), area.height());
+    cairo_t* cr = cairo_create(PictureSurfaces::cairo(*art));
+    const Matrix placed = Matrix::translation(-area.x0, -area.y0) * m;
+    cairo_matrix_t cm{placed.a, placed.b, placed.c, placed.d, placed.tx, placed.ty};
+    cairo_set_matrix(cr, &cm);
+    draw(cr);
+    cairo_destroy(cr);
+    art->changed();
+    list_->keep.push_back(art);
+    compositeAt(*art, area.x0, area.y0, 1.0);
+}
+
+namespace {
+
+uint64_t filterSignature(const GlowFilter& f) {
+    uint64_t h = mixSignature(f.color, static_cast<uint64_t>(f.quality));
+    for (double v : {f.alpha, f.blurX, f.blurY, f.strength}) h = mixSignature(h, signatureOf(v));
+    return mixSignature(h, (f.inner ? 2 : 0) | (f.knockout ? 1 : 0));
+}
+
+} // namespace
+
+void Recorder::drawWithFilters(DisplayObject& child, const Matrix& m, double alpha) {
+    GLIMMER_INVARIANT(!threadSafeOnly_, "an object that is thread-safe to record touches no filter cache");
+    // The object alone, drawn at whole pixels, filtered, and the result composited.
+    const Rect b = child.localBounds();
+    if (b.empty()) return;
+    const Rect area = transformedBounds(b, m);
+    const int x0 = static_cast<int>(std::floor(area.x)), y0 = static_cast<int>(std::floor(area.y));
+    const int w = static_cast<int>(std::ceil(area.right())) - x0, h = static_cast<int>(std::ceil(area.bottom())) - y0;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
+
+    DrawList alone;
+    Recorder sub(alone, {0, 0, w, h}, smoothing_, antialias_);
+    sub.owner_ = child.id();
+    sub.filters_ = filters_;
+    child.draw(sub, Matrix::translation(-x0, -y0) * m, 1.0);
+    uint64_t signature = mixSignature(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h),
+                                      (smoothing_ ? 2 : 0) | (antialias_ ? 1 : 0));
+    for (const auto& op : alone.ops) signature = mixSignature(signature, op.signature);
+    for (const auto& f : child.filters()) signature = mixSignature(signature, filterSignature(f));
+
+    int ox = 0, oy = 0;
+    std::shared_ptr<Picture> result = filters_ ? filters_->find(child.id(), signature, ox, oy) : nullptr;
+    if (!result) {
+        // A picture that fills the layer exactly is filtered as it is (it lives through the pass), not copied.
+        const bool single = alone.ops.size() == 1 && alone.ops[0].kind == DrawOp::Kind::Composite && alone.ops[0].x == 0 &&
+                            alone.ops[0].y == 0 && alone.ops[0].alpha >= 1 && alone.ops[0].picture->width() == w &&
+                            alone.ops[0].picture->height() == h;
+        std::unique_ptr<Picture> drawn;
+        if (!single) {
+            drawn = std::make_unique<Picture>(w, h);
+            drawn->flush();
+            executeBand(alone, allSteps(alone), *drawn, {0, 0, w, h}, std::nullopt, true);
+            drawn->changed();
+        }
+        const Picture& layer = single ? *alone.ops[0].picture : *drawn;
+        for (const auto& f : child.filters()) {
+            int fx = 0, fy = 0;
+            result = applyGlow(result ? *result : layer, f, fx, fy);
+            ox += fx;
+            oy += fy;
+        }
+        if (!result) return;
+        if (filters_) filters_->store(child.id(), signature, result, ox, oy);
+    }
+    list_->keep.push_back(result);
+    compositeAt(*result, x0 + ox, y0 + oy, alpha);
+}
+
+void Recorder::drawChild(DisplayObject& child, const Matrix& m, double alpha, uint64_t path) {
+    if (!child.visible() || child.alpha() <= 0) return;
+    if (threadSafeOnly_) {
+        if (!threadSafeOnly_->load(std::memory_order_relaxed)) return; // everything is recorded again anyway
+        if (!child.threadSafeToRecord()) {
+            threadSafeOnly_->store(false, std::memory_order_relaxed);
+            return;
+        }
+    }
+    const Matrix cm = m * child.localMatrix();
+    const double a = alpha * child.alpha();
+    owner_ = child.id();
+    path_ = mixSignature(path, child.version());
+    if (!child.filters().empty()) drawWithFilters(child, cm, a);
+    else child.draw(*this, cm, a);
+}
+
+void Recorder::recordInChunks(Container& c, const Matrix& m, double alpha, uint64_t path, bool& recorded) {
+    // Each chunk of children is recorded by one thread into a list of its own; the lists then follow each other
+    // in drawing order. Each chunk asks every object it records whether it is thread-safe to record, on the way
+    // (walking thousands of objects is the slow part, so no thread walks them all first); when one is not, the
+    // chunks' lists are dropped and the caller records the children one after the other.
+    const auto& kids = c.children();
+    const int chunks = std::min(static_cast<int>(kids.size() / 64), 4 * (pool_->workers() + 1));
+    auto& lists = *chunkLists_;
+    if (lists.size() < static_cast<size_t>(chunks)) lists.resize(static_cast<size_t>(chunks));
+    std::atomic<bool> threadSafe{true};
+    pool_->parallelForByThread(chunks, [&](int k) {
+        Recorder sub = *this; // the chunk's own recorder: writes only its own list
+        sub.list_ = &lists[static_cast<size_t>(k)];
+        sub.list_->clear();
+        sub.pool_ = nullptr;
+        sub.chunkLists_ = nullptr;
+        sub.filters_ = nullptr;
+        sub.threadSafeOnly_ = &threadSafe;
+        const size_t from = kids.size() * static_cast<size_t>(k) / static_cast<size_t>(chunks);
+        const size_t to = kids.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(chunks);
+        for (size_t i = from; i < to && threadSafe.load(std::memory_order_relaxed); ++i) sub.drawChild(*kids[i], m, alpha, path);
+    });
+    recorded = threadSafe.load();
+    if (recorded) { // each chunk's steps copied into their place by the thread that recorded them
+        std::vector<size_t> at(static_cast<size_t>(chunks) + 1, list_->ops.size());
+        for (int k = 0; k < chunks; ++k) at[static_cast<size_t>(k) + 1] = at[static_cast<size_t>(k)] + lists[static_cast<size_t>(k)].ops.size();
+        list_->ops.resize(at.back());
+        pool_->parallelForByThread(chunks, [&](int k) {
+            const auto& ops = lists[static_cast<size_t>(k)].ops;
+            std::copy(ops.begin(), ops.end(), list_->ops.begin() + static_cast<ptrdiff_t>(at[static_cast<size_t>(k)]));
+        });
+    }
+    for (int k = 0; k < chunks; ++k) {
+        auto& chunk = lists[static_cast<size_t>(k)];
+        if (recorded) list_->keep.insert(list_->keep.end(), chunk.keep.begin(), chunk.keep.end());
+        chunk.clear();
+    }
+}
+
+void Recorder::drawChildren(Container& c, const Matrix& m, double alpha) {
+    const uint64_t owner = owner_;
+    const uint64_t path = path_;
+    bool recorded = false;
+    if (pool_ && chunkLists_ && c.children().size() >= kChildrenRecordedInChunks) recordInChunks(c, m, alpha, path, recorded);
+    if (!recorded)
+        for (const auto& child : c.children()) drawChild(*child, m, alpha, path);
+    owner_ = owner;
+    path_ = path;
+}
+
+} // namespace platform

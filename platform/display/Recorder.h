@@ -1,0 +1,64 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/display/DisplayObject.h"
+#include "platform/display/DrawList.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+class FilterCache;
+class Picture;
+class WorkerPool;
+
+// All that a display object's draw() sees of a pass: every call records one step into the pass's draw list; the
+// steps are carried out afterwards, band by band, possibly on several threads, so nothing here touches the target.
+// The recorder owns what it needs for that (the list, whose steps are being recorded, the filter cache, the
+// threads and lists that record a big container's children in chunks); the tree only reads it.
+class Recorder {
+public:
+    bool smoothingAllowed() const { return smoothing_; }
+    bool antialias() const { return antialias_; } // vector art and text
+
+    // Composites a premultiplied picture at a whole-pixel position, OVER (pixman).
+    void compositeAt(const Picture& src, int x, int y, double alpha);
+    // Paints a picture through a matrix, with bilinear filtering when `smooth` and smoothing is allowed.
+    void paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth);
+    // Fills rectangles given in the matrix's space, without anti-aliasing (cairo).
+    void fillRects(const std::vector<Graphics::Fill>& fills, const Matrix& m, double alpha);
+    // Vector art drawn with cairo through `m`, within `localArea` of its own space: drawn here, on the recording
+    // thread (vector libraries keep state of their own), into a picture that is then composited like any other.
+    void drawVector(const Matrix& m, const Rect& localArea, const std::function<void(cairo_t*)>& draw);
+    // Records the children of `c` in drawing order (each through its place, alpha and filters).
+    void drawChildren(Container& c, const Matrix& m, double alpha);
+
+    // A container's children are recorded in chunks on all the renderer's threads when there are this many and
+    // every one of them is thread-safe to record.
+    static constexpr size_t kChildrenRecordedInChunks = 512;
+
+private:
+    friend class Renderer;
+    Recorder(DrawList& list, PixelRect target, bool smoothing, bool antialias)
+        : list_(&list), target_(target), smoothing_(smoothing), antialias_(antialias) {}
+    // Records `child` (visible or not) through its parent's matrix, alpha and path.
+    void drawChild(DisplayObject& child, const Matrix& m, double alpha, uint64_t path);
+    void drawWithFilters(DisplayObject& child, const Matrix& m, double alpha);
+    void recordInChunks(Container& c, const Matrix& m, double alpha, uint64_t path, bool& recorded);
+
+    DrawList* list_;
+    PixelRect target_; // the pass's picture, in its pixels
+    bool smoothing_, antialias_;
+    uint64_t owner_ = 0;                       // the id of the object whose steps are being recorded
+    uint64_t path_ = 0;                        // changes with every own change of the owner and its parents
+    FilterCache* filters_ = nullptr;           // filter results kept between passes (none: made afresh)
+    WorkerPool* pool_ = nullptr;               // threads that record chunks of children (none: this one only)
+    std::vector<DrawList>* chunkLists_ = nullptr; // one list per chunk, kept between passes
+    // In a chunk: only objects thread-safe to record may be recorded; cleared on one that is not.
+    std::atomic<bool>* threadSafeOnly_ = nullptr;
+};
+
+} // namespace platform
