@@ -1,0 +1,231 @@
+// A seeded random run of edits, each frame drawn incrementally by one live renderer and compared pixel for pixel
+// with a fresh renderer drawing everything: whatever the edit, what was drawn again must leave the whole picture.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/raster/Glow.h"
+#include "platform/raster/Picture.h"
+#include "platform/testing/TestRuntime.h"
+
+namespace {
+
+using namespace platform;
+
+bool samePixels(const Picture& a, const Picture& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    a.flush();
+    b.flush();
+    return std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride()) * a.height()) == 0;
+}
+
+// A small stage that random edits keep changing: groups of pictures, filled sprites and text fields, and a crowd of
+// pictures big enough to be recorded in chunks on several threads (a third of them showing one shared slot).
+class Sequence {
+public:
+    explicit Sequence(uint32_t seed) : rng_(seed) {
+        auto& stage = rt_.stage();
+        stage.setColor(0x101828);
+        for (int i = 0; i < 8; ++i) {
+            auto p = Picture::create(6 + i * 5, 5 + i * 4);
+            for (int y = 0; y < p->height(); ++y)
+                for (int x = 0; x < p->width(); ++x)
+                    p->setPixel32(x, y, (i % 3 == 0 ? 0xFF000000u : static_cast<uint32_t>((x * 29 + y * 13 + i * 40) % 256) << 24) |
+                                            (rng_() & 0xFFFFFF));
+            pictures_.push_back(p);
+        }
+        slot_->picture = pictures_[1];
+        for (int g = 0; g < 3; ++g) {
+            auto group = std::make_shared<Sprite>();
+            group->setPosition(g * 20.0, g * 15.5);
+            stage.addChild(group);
+            groups_.push_back(group);
+            for (int i = 0; i < 6; ++i) addSomething(*group);
+        }
+        crowd_ = std::make_shared<Sprite>();
+        for (int i = 0; i < 600; ++i) {
+            auto holder = std::make_shared<Sprite>();
+            auto b = std::make_shared<Bitmap>(pictures_[static_cast<size_t>(i) % pictures_.size()]);
+            if (i % 3 == 0) {
+                b->showSlot(slot_);
+                slotViewers_.push_back(b);
+            }
+            holder->addChild(b);
+            holder->setPosition(pick(0, kW), pick(0, kH));
+            crowd_->addChild(holder);
+        }
+        stage.addChild(crowd_);
+        groups_.push_back(crowd_);
+    }
+
+    Stage& stage() { return rt_.stage(); }
+
+    // One to three random edits; returns what they were.
+    std::string edit() {
+        std::string what;
+        const int n = 1 + static_cast<int>(rng_() % 3);
+        for (int i = 0; i < n; ++i) what += editOnce() + "; ";
+        return what;
+    }
+
+private:
+    static constexpr int kW = 160, kH = 200;
+
+    int pick(int lo, int hi) { return lo + static_cast<int>(rng_() % static_cast<uint32_t>(hi - lo)); }
+    double place(int lo, int hi) { return pick(lo, hi) + (rng_() % 2 ? 0.0 : 0.25 * pick(0, 4)); }
+
+    void addSomething(Container& into) {
+        DisplayObjectPtr obj;
+        switch (pick(0, 3)) {
+        case 0: {
+            auto b = std::make_shared<Bitmap>(pictures_[static_cast<size_t>(pick(0, 8))], rng_() % 2 == 0);
+            if (rng_() % 3 == 0) b->setScale(0.5 + 0.25 * pick(1, 5));
+            obj = b;
+            break;
+        }
+        case 1: {
+            auto s = std::make_shared<Sprite>();
+            s->graphics().beginFill(rng_() & 0xFFFFFF, 0.3 + 0.1 * pick(0, 8));
+            s->graphics().drawRect(0, 0, pick(4, 40), pick(4, 40));
+            obj = s;
+            break;
+        }
+        default: {
+            auto t = std::make_shared<TextField>();
+            t->setBoxSize(pick(30, 90), pick(14, 30));
+            TextFormat f;
+            f.size = pick(9, 16);
+            f.color = rng_() & 0xFFFFFF;
+            t->setDefaultTextFormat(f);
+            t->setText(words_[static_cast<size_t>(pick(0, static_cast<int>(words_.size())))]);
+            obj = t;
+            break;
+        }
+        }
+        obj->setPosition(place(-10, kW), place(-10, kH));
+        into.addChildAt(obj, pick(0, into.numChildren() + 1));
+    }
+
+    // Any object below the groups (a group's child, or a crowd member's picture or holder).
+    DisplayObjectPtr anyLeaf() {
+        auto& g = groups_[static_cast<size_t>(pick(0, static_cast<int>(groups_.size())))];
+        if (g->numChildren() == 0) return nullptr;
+        auto child = g->getChildAt(pick(0, g->numChildren()));
+        if (g == crowd_ && rng_() % 2) return std::static_pointer_cast<Container>(child)->getChildAt(0);
+        return child;
+    }
+
+    std::string editOnce() {
+        auto& stage = rt_.stage();
+        const int kind = pick(0, 12);
+        if (kind == 0) { // add
+            addSomething(*groups_[static_cast<size_t>(pick(0, 3))]);
+            return "add";
+        }
+        auto obj = anyLeaf();
+        if (!obj || !obj->parent()) return "none";
+        switch (kind) {
+        case 1: obj->removeFromParent(); return "remove";
+        case 2: obj->setPosition(place(-10, kW), place(-10, kH)); return "move";
+        case 3: { // reorder among its siblings, or move to another group
+            auto parent = obj->parent();
+            if (parent != nullptr && parent->parent().get() == &stage && rng_() % 3 == 0) {
+                auto& to = groups_[static_cast<size_t>(pick(0, 3))];
+                to->addChildAt(obj, pick(0, to->numChildren() + 1));
+                return "regroup";
+            }
+            parent->addChildAt(obj, pick(0, parent->numChildren()));
+            return "reorder";
+        }
+        case 4: obj->setVisible(!obj->visible()); return "show/hide";
+        case 5: { // another picture, or the picture drawn on
+            auto b = std::dynamic_pointer_cast<Bitmap>(obj);
+            if (!b) return "none";
+            if (rng_() % 2) {
+                b->setPicture(pictures_[static_cast<size_t>(pick(0, 8))]); // and leaves the slot, if it showed it
+                std::erase(slotViewers_, b);
+                return "picture";
+            }
+            if (!b->picture()) return "none";
+            b->picture()->fillRect(pick(0, 4), pick(0, 4), 3, 3, 0xFF000000u | (rng_() & 0xFFFFFF));
+            b->invalidate();
+            return "picture drawn on";
+        }
+        case 6: { // a glow, or none
+            if (obj->filters().empty()) {
+                GlowFilter g;
+                g.color = rng_() & 0xFFFFFF;
+                g.blurX = g.blurY = pick(2, 6);
+                obj->setFilters({g});
+            } else {
+                obj->setFilters({});
+            }
+            return "filter";
+        }
+        case 7: {
+            auto t = std::dynamic_pointer_cast<TextField>(obj);
+            if (!t) return "none";
+            t->setText(words_[static_cast<size_t>(pick(0, static_cast<int>(words_.size())))]);
+            return "text";
+        }
+        case 8: obj->setAlpha(0.1 * pick(0, 11)); return "alpha";
+        case 9: { // the slot shows another picture; one bitmap that shows it says so
+            for (const auto& viewer : slotViewers_)
+                if (viewer->onStage()) {
+                    slot_->picture = pictures_[static_cast<size_t>(pick(0, 8))];
+                    viewer->slotChanged();
+                    return "slot";
+                }
+            return "none";
+        }
+        case 10: { // a whole group moves or fades
+            auto& g = groups_[static_cast<size_t>(pick(0, static_cast<int>(groups_.size())))];
+            if (rng_() % 2) g->setPosition(place(-20, 20), place(-20, 20));
+            else g->setAlpha(0.5 + 0.1 * pick(0, 6));
+            return "group";
+        }
+        default: obj->setScale(0.5 + 0.25 * pick(0, 5)); return "scale";
+        }
+    }
+
+    platform::testing::TestRuntime rt_{platform::testing::TestRuntime::Options{.width = kW, .height = kH, .storageDir = {}}};
+    std::mt19937 rng_;
+    std::vector<std::shared_ptr<Picture>> pictures_;
+    std::shared_ptr<PictureSlot> slot_ = std::make_shared<PictureSlot>();
+    std::vector<BitmapPtr> slotViewers_;
+    std::vector<ContainerPtr> groups_;
+    ContainerPtr crowd_;
+    std::vector<std::string> words_{"Hello", "Glimmer", "مرحبا", "שלום", "こんにちは", "Ünïcødé", "a", ""};
+};
+
+class RandomEdits : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomEdits, EveryFrameDrawnIncrementallyIsTheWholePicture) {
+    Sequence seq(20260 + static_cast<uint32_t>(GetParam()));
+    Renderer live;
+    live.setThreads(GetParam());
+    std::shared_ptr<Picture> frame;
+    live.renderStage(seq.stage(), frame);
+    std::string log;
+    for (int f = 0; f < 300; ++f) {
+        const std::string what = seq.edit();
+        log = what;
+        live.renderStage(seq.stage(), frame);
+        Renderer fresh;
+        std::shared_ptr<Picture> whole;
+        fresh.renderStage(seq.stage(), whole, true);
+        ASSERT_TRUE(samePixels(*frame, *whole)) << "frame " << f << " after: " << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, RandomEdits, ::testing::Values(1, 4));
+
+} // namespace
