@@ -14,18 +14,14 @@
 #include "platform/display/TextField.h"
 #include "platform/raster/Glow.h"
 #include "platform/raster/Picture.h"
+#include "platform/testing/SamePixels.h"
 #include "platform/testing/TestRuntime.h"
 
 namespace {
 
 using namespace platform;
 
-bool samePixels(const Picture& a, const Picture& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    a.flush();
-    b.flush();
-    return std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride()) * a.height()) == 0;
-}
+using platform::testing::samePixels;
 
 // A small stage that random edits keep changing: groups of pictures, filled sprites and text fields, and a crowd of
 // pictures big enough to be recorded in chunks on several threads (a third of them showing one shared slot).

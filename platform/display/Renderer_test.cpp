@@ -28,6 +28,7 @@ TEST(ColoringOutline, TheRendererDrawsTheHaloAroundAFilteredBitmap) {
 
 #include "platform/display/Stage.h"
 #include "platform/raster/Glow.h"
+#include "platform/testing/SamePixels.h"
 #include "platform/testing/TestRuntime.h"
 
 namespace {
@@ -35,12 +36,7 @@ namespace {
 using platform::Bitmap;
 using platform::Renderer;
 
-bool samePixels(const Picture& a, const Picture& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    a.flush();
-    b.flush();
-    return std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride()) * a.height()) == 0;
-}
+using platform::testing::samePixels;
 
 // A busy stage: translucent sprites at whole and fractional places, scaled and smoothed pictures, filled
 // rectangles, a faded group, a glowing outline, a crowd of small sprites (enough to be recorded and compared on
