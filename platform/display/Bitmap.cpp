@@ -22,6 +22,7 @@ void Bitmap::showSlot(std::shared_ptr<const PictureSlot> slot) {
     const bool same = (slot ? slot->picture : picture_) == picture();
     slot_ = std::move(slot);
     if (!same) invalidate();
+    else markDirty(); // the same picture for now, but recorded afresh from now on: the slot may change
 }
 
 void Bitmap::setSmoothing(bool s) {
@@ -43,6 +44,7 @@ bool Bitmap::threadSafeToRecord() const { return filters().empty(); }
 void Bitmap::draw(Recorder& rec, const Matrix& m, double alpha) {
     const auto& pic = picture();
     if (!pic) return;
+    if (slot_) rec.recordedEachFrame(); // the slot's picture changes with a notice to one of the bitmaps that show it
     if (m.isTranslationOnly()) {
         rec.compositeAt(*pic, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
     } else {

@@ -39,7 +39,7 @@ void drawArt(Recorder& rec, const SvgGraphic& svg, const std::string& id, const 
     }
     double ox = 0, oy = 0;
     auto pic = svg.rendered(id, sx, sy, rec.antialias(), ox, oy);
-    rec.compositeAt(*pic, static_cast<int>(std::lround(m.tx + ox)), static_cast<int>(std::lround(m.ty + oy)), alpha);
+    rec.compositeHeld(std::move(pic), static_cast<int>(std::lround(m.tx + ox)), static_cast<int>(std::lround(m.ty + oy)), alpha);
 }
 } // namespace
 

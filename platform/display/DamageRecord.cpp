@@ -78,6 +78,7 @@ void DamageRecord::scan(const DrawList& list, size_t from, size_t to, DamageScan
         }
         i = j;
         const Slot* was = find(last, pass_, node);
+        if (was && !was->drawn) was = nullptr;
         if (!was) {
             markBands(out.spans, bounds, bandRows_); // new here
         } else {
@@ -91,7 +92,13 @@ void DamageRecord::scan(const DrawList& list, size_t from, size_t to, DamageScan
     }
 }
 
-void DamageRecord::update(const std::vector<DamageScan>& scans, size_t used, std::vector<PixelRect>& spans) {
+const RecordedSubtree* DamageRecord::recorded(uint64_t node) const {
+    const Slot* s = find(tables_[last_], pass_, node);
+    return s && s->recorded ? &s->subtree : nullptr;
+}
+
+void DamageRecord::update(const std::vector<DamageScan>& scans, size_t used, const std::vector<RecordedSubtree>& subtrees,
+                          std::vector<PixelRect>& spans) {
     size_t objects = 0, known = 0;
     for (size_t k = 0; k < used; ++k) {
         objects += scans[k].drawn.size();
@@ -100,7 +107,8 @@ void DamageRecord::update(const std::vector<DamageScan>& scans, size_t used, std
     const uint64_t pass = pass_ + 1;
     auto& now = tables_[1 - last_];
     const auto& last = tables_[last_];
-    if (now.size() < 2 * objects || now.empty()) now.assign(std::bit_ceil(std::max<size_t>(1024, 2 * objects)), Slot{});
+    const size_t entries = objects + subtrees.size();
+    if (now.size() < 2 * entries || now.empty()) now.assign(std::bit_ceil(std::max<size_t>(1024, 2 * entries)), Slot{});
     size_t count = 0;
     for (size_t k = 0; k < used; ++k)
         for (const auto& d : scans[k].drawn) {
@@ -109,6 +117,8 @@ void DamageRecord::update(const std::vector<DamageScan>& scans, size_t used, std
             if (fresh) {
                 s.bounds = d.bounds;
                 s.signature = d.signature;
+                s.drawn = true;
+                s.recorded = false;
                 ++count;
                 continue;
             }
@@ -117,14 +127,25 @@ void DamageRecord::update(const std::vector<DamageScan>& scans, size_t used, std
             if (d.known) --known;
             markBands(spans, d.bounds, bandRows_);
             markBands(spans, s.bounds, bandRows_);
-            if (const Slot* was = find(last, pass_, d.node)) markBands(spans, was->bounds, bandRows_);
+            if (const Slot* was = find(last, pass_, d.node); was && was->drawn) markBands(spans, was->bounds, bandRows_);
             s.bounds = s.bounds.united(d.bounds);
             s.signature = mixSignature(s.signature, d.signature);
         }
+    for (const auto& r : subtrees) {
+        bool fresh = false;
+        Slot& s = place(now, pass, r.node, fresh);
+        if (fresh) s.drawn = false;
+        GLIMMER_INVARIANT(fresh || !s.recorded, "an object is recorded once a frame");
+        s.recorded = true;
+        s.subtree = r;
+    }
     // What was drawn last time and is no longer leaves its place to draw again.
     if (known < count_)
-        for (const auto& s : last)
-            if (s.pass == pass_ && !find(now, pass, s.node)) markBands(spans, s.bounds, bandRows_);
+        for (const auto& s : last) {
+            if (s.pass != pass_ || !s.drawn) continue;
+            const Slot* still = find(now, pass, s.node);
+            if (!still || !still->drawn) markBands(spans, s.bounds, bandRows_);
+        }
     pass_ = pass;
     last_ = 1 - last_;
     count_ = count;

@@ -25,15 +25,25 @@ struct DamageScan {
     void reset(size_t bands);
 };
 
+// What the recorder recorded of one object and everything in it: the steps [first, end) of the frame's list, on the
+// path (the versions of the object and its parents) `path`. Only an object whose steps may be taken again while it
+// does not change has one: none of them shows a shared slot's picture, a container's fills or a filter's result, which
+// change without a change of the object.
+struct RecordedSubtree {
+    uint64_t node = 0, path = 0;
+    uint32_t first = 0, end = 0;
+};
+
 // Adds `r` to the columns to draw again of every band of `bandRows` rows that it touches.
 void markBands(std::vector<PixelRect>& spans, const PixelRect& r, int bandRows);
 
 // The one record of what the renderer drew in its last frame: per object, by its stable id, the pixels its steps
-// covered and their signature. The frame's damage is where an object drew something else than the record says,
-// where a new one drew and where one that vanished had drawn.
+// covered and their signature, and where its subtree's steps lie in the last frame's list. The frame's damage is
+// where an object drew something else than the record says, where a new one drew and where one that vanished had
+// drawn; an object that did not change since has its subtree's steps taken from the last frame, not recorded again.
 //
-// Scanning reads the record only, so chunks of the list are scanned on all threads at once; the record then takes
-// the frame's findings on the renderer's own thread.
+// Recording and scanning read the record only, so chunks of the tree and of the list are done on all threads at
+// once; the record then takes the frame's findings on the renderer's own thread.
 class DamageRecord {
 public:
     explicit DamageRecord(int bandRows) : bandRows_(bandRows) {}
@@ -42,8 +52,12 @@ public:
     void scan(const DrawList& list, size_t from, size_t to, DamageScan& out) const;
     // Takes what the scans found as the record of this frame, and adds to `spans` where objects the last frame
     // drew and this one does not had been.
-    void update(const std::vector<DamageScan>& scans, size_t used, std::vector<PixelRect>& spans);
-    // Objects in the record.
+    // `subtrees`: what the recorder recorded of this frame's objects.
+    void update(const std::vector<DamageScan>& scans, size_t used, const std::vector<RecordedSubtree>& subtrees,
+                std::vector<PixelRect>& spans);
+    // What the last frame recorded of `node` and everything in it (none: it must be recorded).
+    const RecordedSubtree* recorded(uint64_t node) const;
+    // Objects that drew in the last frame.
     size_t size() const { return count_; }
 
 private:
@@ -52,6 +66,9 @@ private:
         uint64_t pass = 0; // the slot holds an object of the frame with this pass number (else it is free)
         PixelRect bounds;
         uint64_t signature = 0;
+        bool drawn = false;    // bounds and signature hold what it drew
+        bool recorded = false; // subtree holds where its steps lie
+        RecordedSubtree subtree;
     };
     static const Slot* find(const std::vector<Slot>& table, uint64_t pass, uint64_t node);
     static Slot& place(std::vector<Slot>& table, uint64_t pass, uint64_t node, bool& fresh);

@@ -39,6 +39,8 @@ struct DrawOp {
     PixelRect bounds;                                   // every pixel the step may change
     uint64_t node = 0;                                  // the stable id of the display object that drew it
     uint64_t signature = 0;                             // changes whenever what the step draws changes
+    uint64_t version = 0;                               // Composite, Paint: the picture's, when recorded
+    int keep = -1;                                      // the picture's place in the list's `keep` (-1: none)
 };
 
 // The steps of one pass, with the pictures made for it that must live until they are carried out.

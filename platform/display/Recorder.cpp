@@ -28,6 +28,7 @@ void Recorder::compositeAt(const Picture& src, int x, int y, double alpha) {
     if (op.alpha >= 1) src.rowSpans();
     op.bounds = bounds;
     op.node = owner_;
+    op.version = src.version();
     op.signature = mixSignature(mixSignature(mixSignature(path_, reinterpret_cast<uintptr_t>(&src)), src.version()),
                                 mixSignature(mixSignature(static_cast<uint64_t>(x) << 32 ^ static_cast<uint32_t>(y), 1),
                                              signatureOf(op.alpha)));
@@ -47,12 +48,22 @@ void Recorder::paintThrough(const Picture& src, const Matrix& m, double alpha, b
     op.smooth = smooth && smoothing_;
     op.bounds = bounds;
     op.node = owner_;
+    op.version = src.version();
     op.signature = mixSignature(mixSignature(mixSignature(path_, reinterpret_cast<uintptr_t>(&src)), src.version()),
                                 mixSignature(mixSignature(signatureOf(m), signatureOf(alpha)), op.smooth ? 3 : 2));
     list_->ops.push_back(op);
 }
 
+void Recorder::compositeHeld(std::shared_ptr<const Picture> src, int x, int y, double alpha) {
+    const size_t before = list_->ops.size();
+    compositeAt(*src, x, y, alpha);
+    if (list_->ops.size() == before) return;
+    list_->keep.push_back(std::move(src));
+    list_->ops.back().keep = static_cast<int>(list_->keep.size() - 1);
+}
+
 void Recorder::fillRects(const std::vector<Graphics::Fill>& fills, const Matrix& m, double alpha) {
+    eachFrame_ = true; // a container's fills may change before it says so: the step points at them
     PixelRect area;
     uint64_t sig = mixSignature(mixSignature(path_, signatureOf(m)), signatureOf(alpha));
     for (const auto& f : fills) {
@@ -85,8 +96,7 @@ void Recorder::drawVector(const Matrix& m, const Rect& localArea, const std::fun
     draw(cr);
     cairo_destroy(cr);
     art->changed();
-    list_->keep.push_back(art);
-    compositeAt(*art, area.x0, area.y0, 1.0);
+    compositeHeld(std::move(art), area.x0, area.y0, 1.0);
 }
 
 namespace {
@@ -114,6 +124,9 @@ void Recorder::drawWithFilters(DisplayObject& child, const Matrix& m, double alp
     sub.owner_ = child.id();
     sub.filters_ = filters_;
     child.draw(sub, Matrix::translation(-x0, -y0) * m, 1.0);
+    // Recorded each frame: what it filters may change in place (a picture drawn on) without a step of its own to
+    // tell; the filter cache spares the filtering when nothing did.
+    eachFrame_ = true;
     uint64_t signature = mixSignature(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h),
                                       (smoothing_ ? 2 : 0) | (antialias_ ? 1 : 0));
     for (const auto& op : alone.ops) signature = mixSignature(signature, op.signature);
@@ -143,8 +156,28 @@ void Recorder::drawWithFilters(DisplayObject& child, const Matrix& m, double alp
         if (!result) return;
         if (filters_) filters_->store(child.id(), signature, result, ox, oy);
     }
-    list_->keep.push_back(result);
-    compositeAt(*result, x0 + ox, y0 + oy, alpha);
+    compositeHeld(std::move(result), x0 + ox, y0 + oy, alpha);
+}
+
+bool Recorder::takeRecorded(const RecordedSubtree& was) {
+    const auto& from = last_.list->ops;
+    GLIMMER_INVARIANT(was.first <= was.end && was.end <= from.size(), "a recorded subtree lies in the last frame's list");
+    auto& ops = list_->ops;
+    const size_t at = ops.size(), keptAt = list_->keep.size();
+    for (uint32_t i = was.first; i < was.end; ++i) {
+        DrawOp op = from[i];
+        if (op.picture && op.picture->version() != op.version) { // drawn on since: recorded again
+            ops.resize(at);
+            list_->keep.resize(keptAt);
+            return false;
+        }
+        if (op.keep >= 0) {
+            list_->keep.push_back(last_.list->keep[static_cast<size_t>(op.keep)]);
+            op.keep = static_cast<int>(list_->keep.size() - 1);
+        }
+        ops.push_back(op);
+    }
+    return true;
 }
 
 void Recorder::drawChild(DisplayObject& child, const Matrix& m, double alpha, uint64_t path) {
@@ -156,12 +189,28 @@ void Recorder::drawChild(DisplayObject& child, const Matrix& m, double alpha, ui
             return;
         }
     }
-    const Matrix cm = m * child.localMatrix();
-    const double a = alpha * child.alpha();
-    owner_ = child.id();
-    path_ = mixSignature(path, child.version());
-    if (!child.filters().empty()) drawWithFilters(child, cm, a);
-    else child.draw(*this, cm, a);
+    const uint64_t childPath = mixSignature(path, child.version());
+    const bool eachFrame = eachFrame_;
+    eachFrame_ = false;
+    const size_t first = list_->ops.size();
+    // An object that did not change, on the same path as last time, draws what it drew then: its subtree's steps
+    // are taken from the last frame, and nothing in it is walked.
+    bool taken = false;
+    if (last_.record && !child.renderDirty()) {
+        const RecordedSubtree* was = last_.record->recorded(child.id());
+        taken = was && was->path == childPath && takeRecorded(*was);
+    }
+    if (!taken) {
+        const Matrix cm = m * child.localMatrix();
+        const double a = alpha * child.alpha();
+        owner_ = child.id();
+        path_ = childPath;
+        if (!child.filters().empty()) drawWithFilters(child, cm, a);
+        else child.draw(*this, cm, a);
+    }
+    if (subtrees_ && !eachFrame_)
+        subtrees_->push_back({child.id(), childPath, static_cast<uint32_t>(first), static_cast<uint32_t>(list_->ops.size())});
+    eachFrame_ = eachFrame_ || eachFrame;
 }
 
 void Recorder::recordInChunks(Container& c, const Matrix& m, double alpha, uint64_t path, bool& recorded) {
@@ -173,28 +222,55 @@ void Recorder::recordInChunks(Container& c, const Matrix& m, double alpha, uint6
     const int chunks = std::min(static_cast<int>(kids.size() / 64), 4 * (pool_->workers() + 1));
     auto& lists = *chunkLists_;
     if (lists.size() < static_cast<size_t>(chunks)) lists.resize(static_cast<size_t>(chunks));
+    if (chunkSubtrees_ && chunkSubtrees_->size() < static_cast<size_t>(chunks)) chunkSubtrees_->resize(static_cast<size_t>(chunks));
+    std::vector<char> eachFrame(static_cast<size_t>(chunks), 0);
     std::atomic<bool> threadSafe{true};
     pool_->parallelForByThread(chunks, [&](int k) {
+        const auto chunk = static_cast<size_t>(k);
         Recorder sub = *this; // the chunk's own recorder: writes only its own list
-        sub.list_ = &lists[static_cast<size_t>(k)];
+        sub.list_ = &lists[chunk];
         sub.list_->clear();
         sub.pool_ = nullptr;
         sub.chunkLists_ = nullptr;
         sub.filters_ = nullptr;
         sub.threadSafeOnly_ = &threadSafe;
-        const size_t from = kids.size() * static_cast<size_t>(k) / static_cast<size_t>(chunks);
-        const size_t to = kids.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(chunks);
+        sub.subtrees_ = chunkSubtrees_ ? &(*chunkSubtrees_)[chunk] : nullptr;
+        sub.chunkSubtrees_ = nullptr;
+        if (sub.subtrees_) sub.subtrees_->clear();
+        sub.eachFrame_ = false;
+        const size_t from = kids.size() * chunk / static_cast<size_t>(chunks);
+        const size_t to = kids.size() * (chunk + 1) / static_cast<size_t>(chunks);
         for (size_t i = from; i < to && threadSafe.load(std::memory_order_relaxed); ++i) sub.drawChild(*kids[i], m, alpha, path);
+        eachFrame[chunk] = sub.eachFrame_;
     });
     recorded = threadSafe.load();
     if (recorded) { // each chunk's steps copied into their place by the thread that recorded them
         std::vector<size_t> at(static_cast<size_t>(chunks) + 1, list_->ops.size());
-        for (int k = 0; k < chunks; ++k) at[static_cast<size_t>(k) + 1] = at[static_cast<size_t>(k)] + lists[static_cast<size_t>(k)].ops.size();
+        std::vector<int> keptAt(static_cast<size_t>(chunks) + 1, static_cast<int>(list_->keep.size()));
+        for (size_t k = 0; k < static_cast<size_t>(chunks); ++k) {
+            at[k + 1] = at[k] + lists[k].ops.size();
+            keptAt[k + 1] = keptAt[k] + static_cast<int>(lists[k].keep.size());
+        }
         list_->ops.resize(at.back());
         pool_->parallelForByThread(chunks, [&](int k) {
-            const auto& ops = lists[static_cast<size_t>(k)].ops;
-            std::copy(ops.begin(), ops.end(), list_->ops.begin() + static_cast<ptrdiff_t>(at[static_cast<size_t>(k)]));
+            const auto chunk = static_cast<size_t>(k);
+            const auto& ops = lists[chunk].ops;
+            auto to = list_->ops.begin() + static_cast<ptrdiff_t>(at[chunk]);
+            for (const auto& op : ops) {
+                *to = op;
+                if (op.keep >= 0) to->keep += keptAt[chunk];
+                ++to;
+            }
         });
+        for (size_t k = 0; k < static_cast<size_t>(chunks); ++k) {
+            eachFrame_ = eachFrame_ || eachFrame[k];
+            if (!subtrees_ || !chunkSubtrees_) continue;
+            for (auto r : (*chunkSubtrees_)[k]) {
+                r.first += static_cast<uint32_t>(at[k]);
+                r.end += static_cast<uint32_t>(at[k]);
+                subtrees_->push_back(r);
+            }
+        }
     }
     for (int k = 0; k < chunks; ++k) {
         auto& chunk = lists[static_cast<size_t>(k)];

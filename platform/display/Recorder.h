@@ -2,8 +2,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "platform/display/DamageRecord.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/DrawList.h"
 
@@ -24,8 +26,14 @@ public:
     bool smoothingAllowed() const { return smoothing_; }
     bool antialias() const { return antialias_; } // vector art and text
 
-    // Composites a premultiplied picture at a whole-pixel position, OVER (pixman).
+    // Composites a premultiplied picture at a whole-pixel position, OVER (pixman). The picture is one the object
+    // holds until it changes (as a bitmap holds its own).
     void compositeAt(const Picture& src, int x, int y, double alpha);
+    // The same for a picture held by a cache that may drop it (art, text): the pass holds it as well.
+    void compositeHeld(std::shared_ptr<const Picture> src, int x, int y, double alpha);
+    // What the object records may change without a change of its own (a picture from a slot that many bitmaps
+    // show): it is recorded afresh each frame.
+    void recordedEachFrame() { eachFrame_ = true; }
     // Paints a picture through a matrix, with bilinear filtering when `smooth` and smoothing is allowed.
     void paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth);
     // Fills rectangles given in the matrix's space, without anti-aliasing (cairo).
@@ -42,12 +50,19 @@ public:
 
 private:
     friend class Renderer;
+    // What the last frame recorded, for objects that did not change since.
+    struct Last {
+        const DrawList* list = nullptr;
+        const DamageRecord* record = nullptr;
+    };
     Recorder(DrawList& list, PixelRect target, bool smoothing, bool antialias)
         : list_(&list), target_(target), smoothing_(smoothing), antialias_(antialias) {}
     // Records `child` (visible or not) through its parent's matrix, alpha and path.
     void drawChild(DisplayObject& child, const Matrix& m, double alpha, uint64_t path);
     void drawWithFilters(DisplayObject& child, const Matrix& m, double alpha);
     void recordInChunks(Container& c, const Matrix& m, double alpha, uint64_t path, bool& recorded);
+    // Takes the steps of `was` from the last frame; false (and nothing taken) when a picture changed since.
+    bool takeRecorded(const RecordedSubtree& was);
 
     DrawList* list_;
     PixelRect target_; // the pass's picture, in its pixels
@@ -59,6 +74,10 @@ private:
     std::vector<DrawList>* chunkLists_ = nullptr; // one list per chunk, kept between passes
     // In a chunk: only objects thread-safe to record may be recorded; cleared on one that is not.
     std::atomic<bool>* threadSafeOnly_ = nullptr;
+    Last last_;                                       // (none: everything is recorded)
+    std::vector<RecordedSubtree>* subtrees_ = nullptr; // what this pass recorded, per object (none: not kept)
+    std::vector<std::vector<RecordedSubtree>>* chunkSubtrees_ = nullptr; // the same per chunk
+    bool eachFrame_ = false;                          // the object being recorded or one inside it is recorded each frame
 };
 
 } // namespace platform

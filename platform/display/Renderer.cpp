@@ -23,11 +23,11 @@ void Renderer::setThreads(int n) {
     pool_ = n > 1 ? std::make_unique<WorkerPool>(n - 1, std::chrono::microseconds{1000}, "band") : nullptr;
 }
 
-void Renderer::scanDamage(PixelRect frame, bool everything) {
+void Renderer::scanDamage(const DrawList& list, PixelRect frame, bool everything) {
     const auto bands = static_cast<size_t>((frame.height() + kBandRows - 1) / kBandRows);
     bandSpans_.assign(bands, PixelRect{});
     if (everything) markBands(bandSpans_, frame, kBandRows);
-    const auto& ops = list_.ops;
+    const auto& ops = list.ops;
     // Thousands of steps are scanned in chunks on all threads. A chunk begins where an object's steps begin: an
     // object's steps are all recorded at once (its own, then its children's), so no object lies in two chunks.
     const size_t chunks = pool_ && ops.size() >= Recorder::kChildrenRecordedInChunks
@@ -45,7 +45,7 @@ void Renderer::scanDamage(PixelRect frame, bool everything) {
     auto scan = [&](int k) {
         auto& out = scans_[static_cast<size_t>(k)];
         out.reset(bands);
-        record_.scan(list_, cuts[static_cast<size_t>(k)], cuts[static_cast<size_t>(k) + 1], out);
+        record_.scan(list, cuts[static_cast<size_t>(k)], cuts[static_cast<size_t>(k) + 1], out);
     };
     if (chunks > 1) pool_->parallelForByThread(static_cast<int>(chunks), scan);
     else scan(0);
@@ -57,7 +57,7 @@ void Renderer::scanDamage(PixelRect frame, bool everything) {
             bandCost_[b] += out.cost[b];
         }
     }
-    record_.update(scans_, scansUsed_, bandSpans_);
+    record_.update(scans_, scansUsed_, subtrees_, bandSpans_);
     for (auto& span : bandSpans_) span = span.intersected(frame);
 }
 
@@ -70,31 +70,40 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     if (threads_ > 1 && !pool_) setThreads(threads_);
 
     const PixelRect whole{0, 0, W, H};
+    // A change of the stage itself (its colour, its size, a window that must be drawn again) redraws everything;
+    // whatever is drawn whole is recorded whole as well.
+    const bool everything = force || fresh || stage.version() != lastStageVersion_;
+    now_ = 1 - now_;
+    DrawList& list = lists_[now_];
     {
         DisplayObject::ReadOnlyPhase readOnly;
-        list_.clear();
-        Recorder rec(list_, whole, true, true);
+        list.clear();
+        subtrees_.clear();
+        Recorder rec(list, whole, true, true);
         rec.owner_ = stage.id();
         rec.path_ = stage.version();
         rec.filters_ = filters_.get();
         rec.pool_ = pool_.get();
         rec.chunkLists_ = &chunkLists_;
+        rec.subtrees_ = &subtrees_;
+        rec.chunkSubtrees_ = &chunkSubtrees_;
+        if (!everything) rec.last_ = {&lists_[1 - now_], &record_};
         rec.drawChildren(stage, Matrix{}, 1.0);
         filters_->endPass();
     }
+    lists_[1 - now_].clear(); // what it holds is held by this frame's list where still drawn
     stage.clearRenderDirty(); // on this thread, after the recording: the threads only read the tree
 
     const uint32_t color = 0xFF000000 | stage.color();
     bool any = false;
     {
         DisplayObject::ReadOnlyPhase readOnly;
-        // A change of the stage itself (its colour, its size, a window that must be drawn again) redraws everything.
-        scanDamage(whole, force || fresh || stage.version() != lastStageVersion_);
+        scanDamage(list, whole, everything);
         lastStageVersion_ = stage.version();
         any = bands_.plan(bandSpans_, bandCost_, threads_);
         if (any) {
             frame->flush();
-            bands_.run(pool_.get(), list_, scans_, scansUsed_, *frame, Picture::premultiply(color));
+            bands_.run(pool_.get(), list, scans_, scansUsed_, *frame, Picture::premultiply(color));
             frame->changed();
         }
     }

@@ -5,10 +5,10 @@
 //
 //   phase            thread            reads                                 writes
 //   ---------------  ----------------  ------------------------------------  -------------------------------------------
-//   record           loop              the tree; art and text caches         the frame's draw list; the filter cache;
-//                                                                            art and text caches
-//     in chunks      all               a big container's children, each      each chunk its own draw list
-//                                      thread-safe to record
+//   record           loop              the tree; art and text caches; the    the frame's draw list; the filter cache;
+//                                      damage record; the last frame's list  art and text caches
+//     in chunks      all               a big container's children, each      each chunk its own draw list and list of
+//                                      thread-safe to record; as above       recorded subtrees
 //     join chunks    all               the chunks' lists                     each its own part of the frame's list
 //   clear marks      loop              the tree's dirty marks                the tree's dirty marks (a serial pass)
 //   damage scan      all               the frame's list; the damage record   each chunk its own DamageScan
@@ -74,14 +74,18 @@ public:
     static constexpr int kBandRows = 32;
 
 private:
-    void scanDamage(PixelRect frame, bool everything);
+    void scanDamage(const DrawList& list, PixelRect frame, bool everything);
 
     int threads_ = 1;
     std::unique_ptr<WorkerPool> pool_;
-    // The recorder's state kept between frames.
+    // The recorder's state kept between frames: this frame's list and the last one's, whose steps objects that did
+    // not change take again.
     std::unique_ptr<FilterCache> filters_;
-    DrawList list_;
+    DrawList lists_[2];
+    int now_ = 0;
     std::vector<DrawList> chunkLists_;
+    std::vector<RecordedSubtree> subtrees_;
+    std::vector<std::vector<RecordedSubtree>> chunkSubtrees_;
     // The damage record and its scan.
     DamageRecord record_{kBandRows};
     std::vector<DamageScan> scans_;

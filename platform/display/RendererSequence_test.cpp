@@ -121,7 +121,7 @@ private:
 
     std::string editOnce() {
         auto& stage = rt_.stage();
-        const int kind = pick(0, 12);
+        const int kind = pick(0, 13);
         if (kind == 0) { // add
             addSomething(*groups_[static_cast<size_t>(pick(0, 3))]);
             return "add";
@@ -187,6 +187,14 @@ private:
             if (rng_() % 2) g->setPosition(place(-20, 20), place(-20, 20));
             else g->setAlpha(0.5 + 0.1 * pick(0, 6));
             return "group";
+        }
+        case 11: { // takes up the slot (often showing the same picture for now)
+            auto b = std::dynamic_pointer_cast<Bitmap>(obj);
+            if (!b) return "none";
+            if (rng_() % 2) slot_->picture = b->picture();
+            b->showSlot(slot_);
+            slotViewers_.push_back(b);
+            return "joins the slot";
         }
         default: obj->setScale(0.5 + 0.25 * pick(0, 5)); return "scale";
         }

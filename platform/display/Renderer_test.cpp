@@ -200,3 +200,69 @@ TEST(BandedRenderer, AFilterIsAppliedAgainOnlyWhenWhatItFiltersChanges) {
 }
 
 } // namespace
+
+namespace {
+
+// A picture that counts how often it is recorded.
+class CountedBitmap : public platform::Bitmap {
+public:
+    using Bitmap::Bitmap;
+    void draw(platform::Recorder& rec, const platform::Matrix& m, double alpha) override {
+        ++records;
+        Bitmap::draw(rec, m, alpha);
+    }
+    static inline int records = 0;
+};
+
+TEST(Renderer, AFrameInWhichFewObjectsChangedWalksOnlyThoseAndTheirParents) {
+    platform::testing::TestRuntime rt{platform::testing::TestRuntime::Options{.width = 200, .height = 200, .storageDir = {}}};
+    auto pic = Picture::create(8, 8, 0xFF40C0FF);
+    std::vector<platform::SpritePtr> groups;
+    std::vector<std::shared_ptr<CountedBitmap>> items;
+    for (int g = 0; g < 3; ++g) {
+        auto group = std::make_shared<platform::Sprite>();
+        for (int i = 0; i < 200; ++i) {
+            auto b = std::make_shared<CountedBitmap>(pic);
+            b->setPosition(i % 20 * 9, g * 60 + i / 20 * 5);
+            group->addChild(b);
+            items.push_back(b);
+        }
+        rt.stage().addChild(group);
+        groups.push_back(group);
+    }
+    Renderer live;
+    live.setThreads(4);
+    std::shared_ptr<Picture> frame;
+    ASSERT_TRUE(live.renderStage(rt.stage(), frame));
+    auto recordsFor = [&](const std::function<void()>& change) {
+        CountedBitmap::records = 0;
+        change();
+        live.renderStage(rt.stage(), frame);
+        const int records = CountedBitmap::records;
+        Renderer fresh;
+        std::shared_ptr<Picture> whole;
+        fresh.renderStage(rt.stage(), whole, true);
+        EXPECT_TRUE(samePixels(*frame, *whole));
+        return records;
+    };
+    EXPECT_EQ(recordsFor([] {}), 0) << "an idle frame";
+    EXPECT_EQ(recordsFor([&] { items[250]->setX(100.5); }), 1);
+    EXPECT_EQ(recordsFor([&] { groups[2]->setY(5); }), 200) << "a group moved: its children, not the others";
+    // The world transform follows its parent's change, found when next asked.
+    double x = 0, y = 0;
+    items[450]->localToGlobal(x, y);
+    EXPECT_DOUBLE_EQ(y, 5 + 120 + 2 * 5);
+    EXPECT_EQ(recordsFor([&] {
+                  pic->fillRect(0, 0, 2, 2, 0xFFFF0000);
+                  items[0]->invalidate();
+              }),
+              600)
+        << "a picture that all show drawn on, one of them told";
+    EXPECT_EQ(recordsFor([&] {
+                  items[10]->removeFromParent();
+                  groups[0]->addChildAt(items[10], 0);
+              }),
+              1);
+}
+
+} // namespace

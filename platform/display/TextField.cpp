@@ -96,7 +96,7 @@ void TextField::draw(Recorder& rec, const Matrix& m, double alpha) {
         cacheSy_ = sy;
         cacheValid_ = true;
     }
-    rec.compositeAt(*cache_, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
+    rec.compositeHeld(cache_, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
 }
 
 } // namespace platform
