@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 std::atomic<uint64_t> nextId{1};
 std::atomic<uint64_t> nextWorldStamp{1};
+std::atomic<uint64_t> currentMark{1};
 #if GLIMMER_INVARIANTS
 std::atomic<int> readOnlyPhases{0};
 #endif
@@ -28,7 +29,10 @@ DisplayObject::ReadOnlyPhase::~ReadOnlyPhase() {
 #endif
 }
 
-DisplayObject::DisplayObject() : id_(nextId.fetch_add(1, std::memory_order_relaxed)) {}
+DisplayObject::DisplayObject()
+    : changedIn_(currentMark.load(std::memory_order_relaxed)), id_(nextId.fetch_add(1, std::memory_order_relaxed)) {}
+
+uint64_t DisplayObject::takeMark() { return currentMark.fetch_add(1, std::memory_order_relaxed); }
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::invalidate() {
@@ -40,18 +44,10 @@ void DisplayObject::markDirty() {
 #if GLIMMER_INVARIANTS
     GLIMMER_INVARIANT(readOnlyPhases.load() == 0, "the display tree is unchanged while the renderer's phases run");
 #endif
-    renderDirty_ = true;
-    // Push up, stopping at the first parent already marked.
-    for (DisplayObject* p = parentNode_; p && !p->renderDirty_; p = p->parentNode_) p->renderDirty_ = true;
-}
-
-void DisplayObject::clearRenderDirty() {
-    // Only marked objects are written: the memory of thousands of unchanged ones stays as it was. Marks are
-    // pushed up, so nothing marked lies beneath an unmarked container.
-    if (!renderDirty_) return;
-    renderDirty_ = false;
-    if (auto* c = asContainer())
-        for (const auto& child : c->children()) child->clearRenderDirty();
+    const uint64_t mark = currentMark.load(std::memory_order_relaxed);
+    changedIn_ = mark;
+    // Pushed up, stopping at the first parent already marked since the last mark was taken.
+    for (DisplayObject* p = parentNode_; p && p->changedIn_ < mark; p = p->parentNode_) p->changedIn_ = mark;
 }
 
 void DisplayObject::transformChanged() {

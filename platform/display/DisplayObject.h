@@ -89,10 +89,12 @@ public:
 
     // Something about this object changed the picture: mark for the next frame.
     void invalidate();
-    bool renderDirty() const { return renderDirty_; }
-    // Clears the marks of this object and of everything marked inside it (by the renderer, on its own thread,
-    // after the recording: no other thread writes the tree).
-    void clearRenderDirty();
+    // Whether this object or something in it changed since `mark` (what takeMark() gave a renderer when it last
+    // recorded). Each renderer keeps its own mark, so the renderer never writes the tree, and two renderers of one
+    // stage never hide a change from each other.
+    bool changedSince(uint64_t mark) const { return changedIn_ > mark; }
+    // A renderer begins to record: what changes from now on has changed since the mark returned.
+    static uint64_t takeMark();
     // Rises with every change of this object itself (not of its children): what it and everything in it draws
     // counts as changed.
     uint64_t version() const { return version_; }
@@ -125,7 +127,10 @@ protected:
 private:
     void transformChanged();
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, alpha_ = 1;
-    bool visible_ = true, mouseEnabled_ = true, renderDirty_ = true;
+    bool visible_ = true, mouseEnabled_ = true;
+    // The mark current when this object or something in it last changed: pushed up at once, stopping at the first
+    // parent already marked since the last mark was taken.
+    uint64_t changedIn_;
     mutable bool transformDirty_ = true;
     uint64_t version_ = 1;
     const uint64_t id_;

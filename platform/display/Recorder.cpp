@@ -196,7 +196,7 @@ void Recorder::drawChild(DisplayObject& child, const Matrix& m, double alpha, ui
     // An object that did not change, on the same path as last time, draws what it drew then: its subtree's steps
     // are taken from the last frame, and nothing in it is walked.
     bool taken = false;
-    if (last_.record && !child.renderDirty()) {
+    if (last_.record && !child.changedSince(last_.mark)) {
         const RecordedSubtree* was = last_.record->recorded(child.id());
         taken = was && was->path == childPath && takeRecorded(*was);
     }

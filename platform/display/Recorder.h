@@ -54,6 +54,7 @@ private:
     struct Last {
         const DrawList* list = nullptr;
         const DamageRecord* record = nullptr;
+        uint64_t mark = 0; // the tree's mark when they were recorded
     };
     Recorder(DrawList& list, PixelRect target, bool smoothing, bool antialias)
         : list_(&list), target_(target), smoothing_(smoothing), antialias_(antialias) {}

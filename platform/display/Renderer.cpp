@@ -65,7 +65,7 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     const int W = stage.stageWidth(), H = stage.stageHeight();
     const bool fresh = !frame || frame->width() != W || frame->height() != H;
     damage_.clear();
-    if (!force && !fresh && !stage.renderDirty()) return false;
+    if (!force && !fresh && !stage.changedSince(mark_)) return false;
     if (fresh) frame = std::make_shared<Picture>(W, H);
     if (threads_ > 1 && !pool_) setThreads(threads_);
 
@@ -87,12 +87,12 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
         rec.chunkLists_ = &chunkLists_;
         rec.subtrees_ = &subtrees_;
         rec.chunkSubtrees_ = &chunkSubtrees_;
-        if (!everything) rec.last_ = {&lists_[1 - now_], &record_};
+        if (!everything) rec.last_ = {&lists_[1 - now_], &record_, mark_};
+        mark_ = DisplayObject::takeMark();
         rec.drawChildren(stage, Matrix{}, 1.0);
         filters_->endPass();
     }
     lists_[1 - now_].clear(); // what it holds is held by this frame's list where still drawn
-    stage.clearRenderDirty(); // on this thread, after the recording: the threads only read the tree
 
     const uint32_t color = 0xFF000000 | stage.color();
     bool any = false;

@@ -10,14 +10,15 @@
 //     in chunks      all               a big container's children, each      each chunk its own draw list and list of
 //                                      thread-safe to record; as above       recorded subtrees
 //     join chunks    all               the chunks' lists                     each its own part of the frame's list
-//   clear marks      loop              the tree's dirty marks                the tree's dirty marks (a serial pass)
 //   damage scan      all               the frame's list; the damage record   each chunk its own DamageScan
-//   record damage    loop              the scans; the last frame's record    the damage record; the bands to draw
+//   record damage    loop              the scans; the recorded subtrees      the damage record; the bands to draw
 //   plan chunks      loop              the bands to draw and their cost      the band executor's chunks
 //   draw bands       all               the frame's list; the scans' steps    each chunk its own rows of the frame; each
 //                                                                            thread its own worker state
 //
-// Pictures drawn into pictures (drawInto, drawAsOnStage) record and draw on the calling thread alone.
+// Between the parallel phases the band threads spin (watch for the next chunk) for up to a millisecond before they
+// sleep: a frame's phases follow each other within that. Pictures drawn into pictures (drawInto, drawAsOnStage)
+// record and draw on the calling thread alone.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,7 +43,7 @@ class FilterCache;
 // The stage is drawn in horizontal bands, so the picture is the same for any number of threads. Between frames
 // only what changed is drawn again: each object's steps carry a signature, and the places of objects whose
 // signatures changed, appeared or vanished are the frame's damage; the rest of the frame stays as it was. Each
-// renderer keeps its own record, so two renderers may draw one stage.
+// renderer keeps its own record and its own mark of the tree's changes, so two renderers may draw one stage.
 class Renderer {
 public:
     Renderer();
@@ -96,6 +97,7 @@ private:
     BandExecutor bands_{kBandRows};
     std::vector<PixelRect> damage_;
     uint64_t lastStageVersion_ = 0;
+    uint64_t mark_ = 0; // the tree's mark when this renderer last recorded (DisplayObject::changedSince)
     uint64_t rendered_ = 0;
 };
 

@@ -168,7 +168,7 @@ TEST(BandedRenderer, OnlyWhatChangedIsDrawnAgainAndTheFrameStaysTheWholePicture)
         change();
         ASSERT_TRUE(live.renderStage(scene.rt.stage(), frame));
         EXPECT_TRUE(samePixels(*frame, *scene.fullDraw(1)));
-        // The other renderer's pass leaves the live one nothing to compare with: it draws everything once more.
+        // A forced pass draws and records everything anew; the next change is drawn from there.
         live.renderStage(scene.rt.stage(), frame, true);
     }
     // A small change draws a small part again.
