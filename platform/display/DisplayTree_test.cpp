@@ -143,6 +143,14 @@ TEST(Renderer, RendersOnlyWhenSomethingChanged) {
     EXPECT_EQ(frame->getPixel32(105, 5), 0xFF00FF00u);
     EXPECT_EQ(frame->getPixel32(5, 5), 0xFF000000u);
     EXPECT_EQ(r.framesRendered(), 2u);
+    // Another renderer drawing the same stage hides no change from this one.
+    s->setX(50);
+    Renderer other;
+    std::shared_ptr<Picture> elsewhere;
+    EXPECT_TRUE(other.renderStage(rt.stage(), elsewhere));
+    EXPECT_TRUE(r.renderStage(rt.stage(), frame));
+    EXPECT_EQ(frame->getPixel32(55, 5), 0xFF00FF00u);
+    EXPECT_EQ(frame->getPixel32(105, 5), 0xFF000000u);
 }
 
 TEST(Renderer, DrawsAnObjectIntoAPictureThroughATransform) {
