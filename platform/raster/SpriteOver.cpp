@@ -1,10 +1,15 @@
 #include "platform/raster/SpriteOver.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define GLIMMER_SPRITE_OVER_AVX2 1
+#endif
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#define GLIMMER_SPRITE_OVER_NEON 1
 #endif
 
 namespace platform::sprite_over {
@@ -25,6 +30,31 @@ inline uint32_t overPixel(uint32_t s, uint32_t d) {
         out |= std::min<uint32_t>(v, 255) << shift;
     }
     return out;
+}
+
+void rowPlain(uint32_t* d, const uint32_t* s, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t sp = s[i];
+        if (sp == 0) continue;
+        d[i] = (sp >> 24) == 255 ? sp : overPixel(sp, d[i]);
+    }
+}
+
+// Every row of a composite through one row function; inlined into each instruction set's copy, so that the row
+// function is inlined there with that set's instructions.
+// `d`: the target at the picture's column `a0`; `s`: the picture's row, from column 0.
+template <void Row(uint32_t*, const uint32_t*, int)>
+__attribute__((always_inline)) inline void rowsWith(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Picture::RowSpan* spans, int rows,
+                     int a0, int a1) {
+    for (int r = 0; r < rows; ++r) {
+        const int a = std::max(spans[r].x0, a0), b = std::min(spans[r].x1, a1);
+        if (a < b) Row(d + static_cast<ptrdiff_t>(r) * dStride + (a - a0), s + static_cast<ptrdiff_t>(r) * sStride + a, b - a);
+    }
+}
+
+void rowsPlain(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Picture::RowSpan* spans, int rows, int a0,
+               int a1) {
+    rowsWith<rowPlain>(d, dStride, s, sStride, spans, rows, a0, a1);
 }
 
 #ifdef GLIMMER_SPRITE_OVER_AVX2
@@ -69,40 +99,109 @@ GLIMMER_AVX2 inline void rowAvx2(uint32_t* d, const uint32_t* s, int n) {
     }
 }
 
-// `d`: the target at the picture's column `a0`; `s`: the picture's row, from column 0.
 GLIMMER_AVX2 void rowsAvx2(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Picture::RowSpan* spans,
                            int rows, int a0, int a1) {
-    for (int r = 0; r < rows; ++r) {
-        const int a = std::max(spans[r].x0, a0), b = std::min(spans[r].x1, a1);
-        if (a < b) rowAvx2(d + static_cast<ptrdiff_t>(r) * dStride + (a - a0), s + static_cast<ptrdiff_t>(r) * sStride + a, b - a);
-    }
-}
-
-bool hasAvx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
+    rowsWith<rowAvx2>(d, dStride, s, sStride, spans, rows, a0, a1);
 }
 #endif
+
+#ifdef GLIMMER_SPRITE_OVER_NEON
+// Four pixels: each pixel's alpha spread over its bytes and inverted, multiplied into 16 bits, rounded as pixman
+// rounds ((t + (t >> 8)) >> 8 with t = x + 0x80, which is the rounding shift-add and rounding narrow below), added
+// with saturation.
+inline uint8x16_t over4(uint8x16_t sv, uint8x16_t dv) {
+    static const uint8_t alphaBytes[16] = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+    const uint8x16_t ia = vmvnq_u8(vqtbl1q_u8(sv, vld1q_u8(alphaBytes)));
+    const uint16x8_t lo = vmull_u8(vget_low_u8(dv), vget_low_u8(ia));
+    const uint16x8_t hi = vmull_high_u8(dv, ia);
+    const uint8x16_t scaled = vcombine_u8(vrshrn_n_u16(vrsraq_n_u16(lo, lo, 8), 8), vrshrn_n_u16(vrsraq_n_u16(hi, hi, 8), 8));
+    return vqaddq_u8(sv, scaled);
+}
+
+// A run, four pixels a step, the last one to three pixels in plain code. As in the AVX2 code, all-clear steps are
+// skipped and all-opaque ones store the source.
+inline void rowNeon(uint32_t* d, const uint32_t* s, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint32x4_t sw = vld1q_u32(s + i);
+        if (vmaxvq_u32(sw) == 0) continue;
+        if (vminvq_u32(sw) >= 0xff000000u) { // every alpha byte 0xff
+            vst1q_u32(d + i, sw);
+            continue;
+        }
+        const uint8x16_t out = over4(vreinterpretq_u8_u32(sw), vreinterpretq_u8_u32(vld1q_u32(d + i)));
+        vst1q_u32(d + i, vreinterpretq_u32_u8(out));
+    }
+    rowPlain(d + i, s + i, n - i);
+}
+
+void rowsNeon(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Picture::RowSpan* spans, int rows, int a0,
+              int a1) {
+    rowsWith<rowNeon>(d, dStride, s, sStride, spans, rows, a0, a1);
+}
+#endif
+
+using RowFn = void (*)(uint32_t*, const uint32_t*, int);
+using RowsFn = void (*)(uint32_t*, int, const uint32_t*, int, const Picture::RowSpan*, int, int, int);
+struct Kernel {
+    InstructionSet set;
+    RowFn row;
+    RowsFn rows;
+};
+
+// Every instruction set this processor runs, plain first and the widest last.
+std::vector<Kernel> runnable() {
+    std::vector<Kernel> k{{InstructionSet::Plain, rowPlain, rowsPlain}};
+#ifdef GLIMMER_SPRITE_OVER_AVX2
+    if (__builtin_cpu_supports("avx2")) k.push_back({InstructionSet::Avx2, rowAvx2, rowsAvx2});
+#endif
+#ifdef GLIMMER_SPRITE_OVER_NEON
+    k.push_back({InstructionSet::Neon, rowNeon, rowsNeon}); // every ARM64 processor has it
+#endif
+    return k;
+}
+
+const std::vector<Kernel>& kernels() {
+    static const std::vector<Kernel> k = runnable();
+    return k;
+}
+
+// Chosen when the program starts; the renderer's calls go straight through it.
+const Kernel active = kernels().back();
+
+const Kernel& kernelFor(InstructionSet set) {
+    for (const auto& k : kernels())
+        if (k.set == set) return k;
+    return kernels().front();
+}
 
 } // namespace
 
-void rowPortable(uint32_t* d, const uint32_t* s, int n) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t sp = s[i];
-        if (sp == 0) continue;
-        d[i] = (sp >> 24) == 255 ? sp : overPixel(sp, d[i]);
+const char* name(InstructionSet set) {
+    switch (set) {
+    case InstructionSet::Avx2: return "AVX2";
+    case InstructionSet::Neon: return "NEON";
+    case InstructionSet::Plain: break;
     }
+    return "plain";
 }
 
-void row(uint32_t* d, const uint32_t* s, int n) {
-#ifdef GLIMMER_SPRITE_OVER_AVX2
-    if (hasAvx2()) return rowAvx2(d, s, n);
-#endif
-    rowPortable(d, s, n);
+const std::vector<InstructionSet>& available() {
+    static const std::vector<InstructionSet> sets = [] {
+        std::vector<InstructionSet> v;
+        for (const auto& k : kernels()) v.push_back(k.set);
+        return v;
+    }();
+    return sets;
 }
 
-void composite(uint32_t* rows, int strideWords, int firstRow, const Picture& src, int x, int y, int x0, int y0, int x1,
-               int y1) {
+InstructionSet chosen() { return active.set; }
+
+void row(InstructionSet set, uint32_t* d, const uint32_t* s, int n) { kernelFor(set).row(d, s, n); }
+
+namespace {
+inline void compositeWith(RowsFn rows, uint32_t* target, int strideWords, int firstRow, const Picture& src, int x, int y,
+                          int x0, int y0, int x1, int y1) {
     const auto& spans = src.rowSpans();
     const int srcWords = src.stride() / 4;
     y0 = std::max(y0, y);
@@ -112,17 +211,20 @@ void composite(uint32_t* rows, int strideWords, int firstRow, const Picture& src
     if (y0 >= y1 || x0 >= x1) return;
     // Columns from here on are the picture's: [a0, a1) is the part drawn, d the target at column a0.
     const int a0 = x0 - x, a1 = x1 - x;
-    uint32_t* d = rows + static_cast<ptrdiff_t>(y0 - firstRow) * strideWords + x0;
+    uint32_t* d = target + static_cast<ptrdiff_t>(y0 - firstRow) * strideWords + x0;
     const uint32_t* s = src.data() + static_cast<ptrdiff_t>(y0 - y) * srcWords;
-    const Picture::RowSpan* span = spans.data() + (y0 - y);
-#ifdef GLIMMER_SPRITE_OVER_AVX2
-    if (hasAvx2()) return rowsAvx2(d, strideWords, s, srcWords, span, y1 - y0, a0, a1);
-#endif
-    for (int r = 0; r < y1 - y0; ++r) {
-        const int a = std::max(span[r].x0, a0), b = std::min(span[r].x1, a1);
-        if (a < b)
-            rowPortable(d + static_cast<ptrdiff_t>(r) * strideWords + (a - a0), s + static_cast<ptrdiff_t>(r) * srcWords + a, b - a);
-    }
+    rows(d, strideWords, s, srcWords, spans.data() + (y0 - y), y1 - y0, a0, a1);
+}
+} // namespace
+
+void composite(uint32_t* rows, int strideWords, int firstRow, const Picture& src, int x, int y, int x0, int y0, int x1,
+               int y1) {
+    compositeWith(active.rows, rows, strideWords, firstRow, src, x, y, x0, y0, x1, y1);
+}
+
+void composite(InstructionSet set, uint32_t* rows, int strideWords, int firstRow, const Picture& src, int x, int y, int x0,
+               int y0, int x1, int y1) {
+    compositeWith(kernelFor(set).rows, rows, strideWords, firstRow, src, x, y, x0, y0, x1, y1);
 }
 
 } // namespace platform::sprite_over

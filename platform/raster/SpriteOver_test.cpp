@@ -58,27 +58,26 @@ bool samePixels(const Picture& a, const Picture& b) {
 
 } // namespace
 
+using platform::sprite_over::InstructionSet;
+
+// Every instruction set this processor runs is checked, the plain code included, whichever one the renderer uses.
 TEST(SpriteOver, RowsGivePixmansPixelsForEveryLengthAndAnyBits) {
-    std::mt19937 rng(7);
-    for (bool anyBits : {false, true})
-        for (int n = 0; n <= 40; ++n) {
-            Picture src(n + 1, 1), pix(n + 1, 1), vec(n + 1, 1), plain(n + 1, 1);
-            fillRandom(src, rng, anyBits);
-            fillRandom(pix, rng, anyBits);
-            vec.copyFrom(pix);
-            plain.copyFrom(pix);
-            pixmanOver(pix, src, 0, 0, 0, 0, n, 1);
-            platform::sprite_over::row(vec.data(), src.data(), n);
-            platform::sprite_over::rowPortable(plain.data(), src.data(), n);
-            EXPECT_TRUE(samePixels(vec, pix)) << "vector, n=" << n << " anyBits=" << anyBits;
-            EXPECT_TRUE(samePixels(plain, pix)) << "portable, n=" << n << " anyBits=" << anyBits;
-        }
+    for (InstructionSet set : platform::sprite_over::available()) {
+        std::mt19937 rng(7);
+        for (bool anyBits : {false, true})
+            for (int n = 0; n <= 40; ++n) {
+                Picture src(n + 1, 1), pix(n + 1, 1), ours(n + 1, 1);
+                fillRandom(src, rng, anyBits);
+                fillRandom(pix, rng, anyBits);
+                ours.copyFrom(pix);
+                pixmanOver(pix, src, 0, 0, 0, 0, n, 1);
+                platform::sprite_over::row(set, ours.data(), src.data(), n);
+                EXPECT_TRUE(samePixels(ours, pix)) << platform::sprite_over::name(set) << ", n=" << n << " anyBits=" << anyBits;
+            }
+    }
 }
 
 TEST(SpriteOver, SpritesPlacedAnywhereAndClippedGivePixmansPixels) {
-    std::mt19937 rng(11);
-    Picture sprite(37, 37);
-    fillDisc(sprite, rng);
     struct Case {
         int x, y;           // the sprite's top-left in the target
         int x0, y0, x1, y1; // the clip
@@ -93,16 +92,35 @@ TEST(SpriteOver, SpritesPlacedAnywhereAndClippedGivePixmansPixels) {
         {5, 5, 50, 0, 80, 60, 0},     // a clip beside it: nothing
         {-40, 0, 0, 0, 80, 60, 0},    // wholly outside
     };
-    for (const auto& c : cases) {
-        Picture pix(80, 60), ours(80, 60);
-        fillRandom(pix, rng, false);
-        ours.copyFrom(pix);
-        pixmanOver(pix, sprite, c.x, c.y, c.x0, c.y0, c.x1, c.y1);
-        platform::sprite_over::composite(ours.data() + c.firstRow * ours.stride() / 4, ours.stride() / 4, c.firstRow, sprite,
-                                         c.x, c.y, c.x0, c.y0, c.x1, c.y1);
-        EXPECT_TRUE(samePixels(ours, pix)) << c.x << "," << c.y << " clip " << c.x0 << "," << c.y0 << "-" << c.x1 << ","
-                                           << c.y1;
+    for (InstructionSet set : platform::sprite_over::available()) {
+        std::mt19937 rng(11);
+        Picture sprite(37, 37);
+        fillDisc(sprite, rng);
+        for (const auto& c : cases) {
+            Picture pix(80, 60), ours(80, 60);
+            fillRandom(pix, rng, false);
+            ours.copyFrom(pix);
+            pixmanOver(pix, sprite, c.x, c.y, c.x0, c.y0, c.x1, c.y1);
+            platform::sprite_over::composite(set, ours.data() + c.firstRow * ours.stride() / 4, ours.stride() / 4,
+                                             c.firstRow, sprite, c.x, c.y, c.x0, c.y0, c.x1, c.y1);
+            EXPECT_TRUE(samePixels(ours, pix)) << platform::sprite_over::name(set) << " at " << c.x << "," << c.y
+                                               << " clip " << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1;
+        }
     }
+}
+
+// The renderer's calls take the widest code the processor runs: AVX2 on x86-64 machines that have it, NEON on
+// every ARM64 one; the plain code only where there is nothing else.
+TEST(SpriteOver, TheWidestInstructionSetIsChosen) {
+    const auto& sets = platform::sprite_over::available();
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(sets.front(), InstructionSet::Plain);
+    EXPECT_EQ(platform::sprite_over::chosen(), sets.back());
+#if defined(__aarch64__)
+    EXPECT_EQ(platform::sprite_over::chosen(), InstructionSet::Neon);
+#elif defined(__x86_64__)
+    EXPECT_EQ(platform::sprite_over::chosen() == InstructionSet::Avx2, __builtin_cpu_supports("avx2") != 0);
+#endif
 }
 
 TEST(SpriteOver, RowSpansHoldEveryVisiblePixelAndFollowChanges) {
