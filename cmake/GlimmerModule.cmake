@@ -1,11 +1,12 @@
-# glimmer_module(NAME DIR <dir> [DEPS libs...] [EXCLUDE regex])
+# glimmer_module(NAME DIR <dir> [DEPS libs...] [EXCLUDE regex] [NO_TESTS])
 # One static library per folder from every .cpp in it (recursively), except tests (*_test.cpp), fuzz targets
 # (*_fuzz.cpp) and files matching EXCLUDE. Tests beside the code become one test program per folder. Fuzz targets
 # run briefly inside that test program (the folder's Fuzz_test.cpp calls each by the name <file stem>_entry); with
-# clang and -DGLIMMER_FUZZ=ON (cmake/Sanitize.cmake) each one is a libFuzzer program as well.
+# clang and -DGLIMMER_FUZZ=ON (cmake/Sanitize.cmake) each one is a libFuzzer program as well. NO_TESTS makes the
+# library alone.
 
 function(glimmer_module NAME)
-  cmake_parse_arguments(M "" "DIR;EXCLUDE" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_TESTS" "DIR;EXCLUDE" "DEPS;TEST_DEPS" ${ARGN})
   if(NOT M_DIR)
     set(M_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -18,7 +19,9 @@ function(glimmer_module NAME)
       continue()
     endif()
     if(f MATCHES "_test\\.cpp$")
-      list(APPEND tests ${f})
+      if(NOT M_NO_TESTS)
+        list(APPEND tests ${f})
+      endif()
     elseif(f MATCHES "_fuzz\\.cpp$")
       list(APPEND fuzzers ${f})
     else()
