@@ -47,6 +47,7 @@ main::main() {
 
 main::~main() {
     if (Current == this) Current = nullptr;
+    for (auto& art : artPrepared_) art.wait();
 }
 
 void main::onAddedToStage() {
@@ -226,7 +227,7 @@ void main::startGame() {
 
     // The main screen waits behind the splash until the brushes are loaded: its art is drawn meanwhile, on the
     // background threads, so that its first frame does not stall.
-    platform::prepareArtInBackground(stage);
+    for (auto& art : platform::prepareArtInBackground(stage)) artPrepared_.push_back(std::move(art));
 
     if (std::fmod(GV::CurrentTimesOpened, GV::ShowRatingEvery) == 0 && GV::CurrentTimesOpened < 10000) {
         EventOpenRatingForm();

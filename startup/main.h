@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,9 @@ private:
     std::shared_ptr<ClassAssetsLoader> AssetsLoader;
     std::vector<std::shared_ptr<ClassDownloader>> Downloaders;
     std::unique_ptr<ShellLayout> layout_;
+    // The main screen's art, drawn on the background threads while the splash shows; waited for when the shell goes,
+    // so that no drawing for it outlives it.
+    std::vector<std::future<void>> artPrepared_;
 
     platform::Connections connections_;
     platform::ScopedConnection resizeConnection_;

@@ -54,8 +54,9 @@ using ClipPtr = std::shared_ptr<Clip>;
 
 // Draws the art of every clip and clip part in `root` (shown or not) at the scale it has on the stage now, on the
 // background threads, into the art's caches: a screen built behind another (the main screen behind the splash)
-// then shows its first frame without drawing its art. What is not ready by then is drawn as always. The futures
-// tell when each graphic's art is done.
+// then shows its first frame without drawing its art. A frame that comes sooner waits for a picture being drawn
+// and takes the ones already drawn (SvgGraphic::rendered); art not asked for here is drawn as always. The futures
+// tell when each graphic's art is done; keep them and wait for them before the screen goes.
 std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root);
 
 // One named element of an editor graphic, drawn from the graphic's SVG.

@@ -130,9 +130,24 @@ std::string crispBase(const std::filesystem::path& file) {
     return toString(doc);
 }
 
+// librsvg's XML parser (libxml2) sets itself up on first use, which must not happen on several threads at once nor
+// under a lock of ours (its set-up lock would then nest in it). Graphics are loaded before anything draws them, so a
+// first tiny document, read while the first graphic loads, does it on the loading thread.
+void startSvgParser() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static const char tiny[] = "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>";
+        GError* err = nullptr;
+        RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(tiny), sizeof tiny - 1, &err);
+        if (err) g_error_free(err);
+        if (h) g_object_unref(h);
+    });
+}
+
 } // namespace
 
 std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) {
+    startSvgParser();
     pugi::xml_document doc;
     if (!doc.load_file(file.c_str())) return nullptr;
     pugi::xml_node svg = doc.child("svg");
@@ -224,7 +239,7 @@ RsvgHandle* SvgGraphic::handleFor(const std::string& id, bool antialias) const {
 }
 
 void SvgGraphic::render(cairo_t* cr, const std::string& id, bool antialias) const {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(drawLock_);
     renderLocked(cr, id, antialias);
 }
 
@@ -244,15 +259,40 @@ void SvgGraphic::renderLocked(cairo_t* cr, const std::string& id, bool antialias
 
 std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, double sy, bool antialias,
                                               double& originX, double& originY) const {
-    std::lock_guard guard(lock_);
-    auto& list = cache_[id];
-    for (auto& e : list) {
-        if (std::abs(e.sx - sx) < 1e-6 && std::abs(e.sy - sy) < 1e-6 && e.aa == antialias) {
-            originX = e.ox;
-            originY = e.oy;
-            return e.pic;
+    std::shared_future<Drawn> drawn;
+    std::promise<Drawn> mine;
+    bool drawHere = false;
+    {
+        std::lock_guard guard(cacheLock_);
+        auto& list = cache_[id];
+        for (const auto& e : list)
+            if (std::abs(e.sx - sx) < 1e-6 && std::abs(e.sy - sy) < 1e-6 && e.aa == antialias) drawn = e.drawn;
+        if (!drawn.valid()) {
+            drawn = mine.get_future().share();
+            if (list.size() > 4) list.erase(list.begin());
+            list.push_back({sx, sy, antialias, drawn});
+            drawHere = true;
         }
     }
+    if (drawHere) {
+        try {
+            mine.set_value(draw(id, sx, sy, antialias));
+        } catch (...) {
+            // Nothing drawn (no memory for the picture): the threads waiting for it learn so, and a later frame
+            // tries again.
+            mine.set_exception(std::current_exception());
+            std::lock_guard guard(cacheLock_);
+            std::erase_if(cache_[id], [&](const CacheEntry& e) { return e.sx == sx && e.sy == sy && e.aa == antialias; });
+            throw;
+        }
+    }
+    const Drawn& d = drawn.get();
+    originX = d.ox;
+    originY = d.oy;
+    return d.pic;
+}
+
+SvgGraphic::Drawn SvgGraphic::draw(const std::string& id, double sx, double sy, bool antialias) const {
     Rect box{0, 0, width_, height_};
     if (!id.empty()) {
         for (const auto& p : parts_)
@@ -268,15 +308,14 @@ std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, 
     cairo_t* cr = cairo_create(PictureSurfaces::cairo(*pic));
     cairo_translate(cr, -x0, -y0);
     cairo_scale(cr, sx, sy);
-    renderLocked(cr, id, antialias);
+    {
+        std::lock_guard guard(drawLock_);
+        renderLocked(cr, id, antialias);
+    }
     cairo_destroy(cr);
     pic->changed();
     made_.fetch_add(1);
-    originX = x0;
-    originY = y0;
-    if (list.size() > 4) list.erase(list.begin());
-    list.push_back({sx, sy, antialias, pic, x0, y0});
-    return pic;
+    return {pic, x0, y0};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,8 +46,10 @@ public:
 
     // Draws the look's own art (id = "") or one named element into `cr` at the graphic's coordinates.
     void render(cairo_t* cr, const std::string& id, bool antialias) const;
-    // A picture of the art at the given scale, cached per scale and anti-aliasing. Safe from several threads: one
-    // graphic draws for one of them at a time (different graphics draw at once).
+    // A picture of the art at the given scale, cached per scale and anti-aliasing. Safe from several threads: a
+    // picture another thread is drawing (the background preparation of a screen) is waited for and then shared,
+    // never drawn twice; pictures already drawn are handed out while the graphic draws another one. One graphic
+    // draws for one thread at a time (different graphics draw at once).
     std::shared_ptr<Picture> rendered(const std::string& id, double sx, double sy, bool antialias, double& originX,
                                       double& originY) const;
     // Pictures of art drawn so far (not taken from a cache), by all graphics.
@@ -56,7 +59,13 @@ private:
     SvgGraphic() = default;
     RsvgHandle* handleFor(const std::string& id, bool antialias) const;
     void renderLocked(cairo_t* cr, const std::string& id, bool antialias) const;
-    mutable std::mutex lock_; // the handles and the cache
+    struct Drawn {
+        std::shared_ptr<Picture> pic;
+        double ox, oy;
+    };
+    Drawn draw(const std::string& id, double sx, double sy, bool antialias) const;
+    mutable std::mutex drawLock_;  // the librsvg handles: one thread draws with them at a time
+    mutable std::mutex cacheLock_; // the cache, held only to look up and to add
     static inline std::atomic<uint64_t> made_{0};
     double width_ = 0, height_ = 0;
     std::vector<Part> parts_;
@@ -67,8 +76,7 @@ private:
     struct CacheEntry {
         double sx, sy;
         bool aa;
-        std::shared_ptr<Picture> pic;
-        double ox, oy;
+        std::shared_future<Drawn> drawn; // ready once the thread that added the entry has drawn it
     };
     mutable std::map<std::string, std::vector<CacheEntry>> cache_;
 };

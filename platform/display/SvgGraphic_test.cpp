@@ -194,3 +194,48 @@ TEST(ArtPreparation, AHiddenScreensArtIsDrawnInTheBackgroundSoItsFirstFrameDraws
     expected->flush();
     EXPECT_EQ(std::memcmp(frame->data(), expected->data(), static_cast<size_t>(frame->stride()) * frame->height()), 0);
 }
+
+// Frames drawn while the background threads still prepare the art, from the first one on: each is whole and equal
+// to a frame drawn without preparation, and no picture is drawn twice (a frame waits for a picture a worker is
+// drawing, and a worker takes one that a frame drew first).
+TEST(ArtPreparation, FramesDrawnWhileTheArtIsPreparedAreWholeAndDrawNothingTwice) {
+    platform::testing::TestRuntime rt;
+    using platform::SvgGraphic;
+    auto pixelsOf = [](const std::shared_ptr<platform::Picture>& p) {
+        p->flush();
+        return std::vector<uint32_t>(p->data(), p->data() + static_cast<size_t>(p->stride() / 4) * p->height());
+    };
+
+    // What the preparation alone draws, which holds every picture a frame of the screen asks for.
+    platform::forgetLoadedGraphics();
+    uint64_t before = SvgGraphic::picturesMade();
+    {
+        HiddenScreen alone(rt.stage());
+        for (auto& d : platform::prepareArtInBackground(rt.stage())) d.wait();
+        alone.screen->removeFromParent();
+    }
+    const uint64_t prepared = SvgGraphic::picturesMade() - before;
+    platform::forgetLoadedGraphics();
+    std::vector<uint32_t> expected;
+    {
+        HiddenScreen plain(rt.stage());
+        expected = pixelsOf(plain.shown(rt.stage()));
+        plain.screen->removeFromParent();
+    }
+
+    platform::forgetLoadedGraphics();
+    HiddenScreen racing(rt.stage());
+    before = SvgGraphic::picturesMade();
+    auto done = platform::prepareArtInBackground(rt.stage());
+    auto finished = [&] {
+        for (auto& d : done)
+            if (d.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        return true;
+    };
+    int frames = 0;
+    do {
+        ++frames;
+        ASSERT_EQ(pixelsOf(racing.shown(rt.stage())), expected) << "frame " << frames;
+    } while (!finished());
+    EXPECT_EQ(SvgGraphic::picturesMade() - before, prepared) << "a picture was drawn twice";
+}
