@@ -11,6 +11,7 @@
 #include "drawing/PictureKeeper.h"
 #include "drawing/StrokeInput.h"
 #include "localization/ClassLanguageChoose.h"
+#include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
 #include "promotion/ClassDownloader.h"
@@ -263,6 +264,8 @@ void main::EventLoadedAssets() {
     AssetsLoader.reset();
     Keeper->RestoreElements(Active);
     layout_->MainPlay->setVisible(true);
+    // From the next frame on a press draws: the start's end, as a measurement reads it.
+    platform::runtime().frames().note("main screen usable");
 }
 
 void main::EventOpenColoringBookForm() { openForm(ColoringBookForm, std::make_shared<ClassColoringBookForm>()); }

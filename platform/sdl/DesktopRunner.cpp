@@ -20,6 +20,7 @@
 #include "platform/sdl/SdlAdOverlay.h"
 #include "platform/sdl/ScaledDamage.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SoftwareGl.h"
 
 namespace platform::sdl {
 
@@ -64,11 +65,11 @@ bool drawsOnTheCpu(SDL_Renderer* ren) {
 
 // The renderer that shows the window, or none when the window's own pixels are written instead.
 // GLIMMER_PRESENT=renderer or =window-pixels chooses by hand (to compare the two); otherwise a renderer that
-// draws on the CPU gives way to the window's own pixels.
+// draws on the CPU gives way to the window's own pixels; where GL could only be software, none is made at all.
 SDL_Renderer* chooseRenderer(SDL_Window* win) {
     const char* chosen = std::getenv("GLIMMER_PRESENT");
     const std::string want = chosen ? chosen : "";
-    if (want != "window-pixels") {
+    if (want == "renderer" || (want != "window-pixels" && !glSurelySoftware(win))) {
         SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
         if (ren && (want == "renderer" || !drawsOnTheCpu(ren))) return ren;
