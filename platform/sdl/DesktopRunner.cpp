@@ -213,6 +213,8 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         }
     });
     cycle.setPresenter([&](const Picture& frame) {
+        // The sound device opens once the first frame shows, while the splash stands still.
+        if (!uploaded) loop.post([&rt] { rt.sound().prepare(); });
         const auto t0 = std::chrono::steady_clock::now();
         if (!ren) {
             double writeMs = 0;

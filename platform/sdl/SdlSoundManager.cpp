@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include "platform/Runtime.h"
+#include "platform/sdl/DeferredSound.h"
 
 namespace platform::sdl {
 
@@ -125,11 +126,15 @@ bool SdlSoundManager::isPlaying(const std::string& group) const {
     return open_ && group == group_ && music_ && !paused_;
 }
 
-std::unique_ptr<SoundManager> createSoundManager() {
+SoundManager& DeferredSound::device() {
+    if (device_) return *device_;
     auto sdl = std::make_unique<SdlSoundManager>();
-    if (sdl->available()) return sdl;
+    if (sdl->available()) device_ = std::move(sdl);
     // No audio device (a server, a muted session): the app runs silently, recording what it asked.
-    return std::make_unique<RecordingSoundManager>();
+    else device_ = std::make_unique<RecordingSoundManager>();
+    return *device_;
 }
+
+std::unique_ptr<SoundManager> createSoundManager() { return std::make_unique<DeferredSound>(); }
 
 } // namespace platform::sdl

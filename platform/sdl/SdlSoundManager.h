@@ -48,6 +48,7 @@ private:
     TimerHandle failed_;
 };
 
+// The desktop's sound: SDL2_mixer, opened when first needed (DeferredSound); silent where no device opens.
 std::unique_ptr<SoundManager> createSoundManager();
 
 } // namespace platform::sdl

@@ -19,6 +19,9 @@ public:
     virtual void pauseGroup(const std::string& group) = 0;
     virtual void resumeGroup(const std::string& group) = 0;
     virtual bool isPlaying(const std::string& group) const = 0;
+    // Opens the sound device ahead of the first sound, where opening it waits for the system; the desktop asks for
+    // it once its first frame shows, so that the start does not wait for it.
+    virtual void prepare() {}
 
     // Asked for on the command line (--mute): the app starts with its music switched off, as if the user had
     // switched it off, and the music button switches it on again. Read once.
