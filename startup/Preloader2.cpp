@@ -8,6 +8,7 @@
 
 #include "localization/CountryToLang.h"
 #include "platform/Runtime.h"
+#include "platform/display/SvgGraphic.h"
 #include "platform/display/Stage.h"
 #include "core/GlobalVarContainer.h"
 
@@ -138,6 +139,8 @@ void Preloader2::ShowMainContent() {
     if (splashScreen) {
         removeChild(splashScreen);
         splashScreen.reset();
+        // Shown once a run: its big picture, decoded and drawn, would otherwise stay for the whole run.
+        platform::forgetGraphicClass("preloadmovie");
     }
     platform::runtime().stage()->setFrameRate(contentFrameRate_);
     addChild(content_);

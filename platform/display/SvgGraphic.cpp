@@ -327,6 +327,8 @@ std::map<std::string, std::vector<std::shared_ptr<SvgGraphic>>>& loadedClasses()
 
 void forgetLoadedGraphics() { loadedClasses().clear(); }
 
+void forgetGraphicClass(const std::string& className) { loadedClasses().erase(className); }
+
 std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& className) {
     auto& loaded = loadedClasses();
     auto it = loaded.find(className);

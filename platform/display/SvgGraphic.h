@@ -88,5 +88,8 @@ std::filesystem::path appGraphicClassFolder(const std::string& className);
 std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& className);
 // Later loads read the files again, with nothing drawn yet (for measuring a first load).
 void forgetLoadedGraphics();
+// Lets one class's graphics go once nothing shows them any more (a graphic seen once a run, as the splash): its
+// parsed documents, decoded pictures and drawn looks are freed with the last clip that holds them.
+void forgetGraphicClass(const std::string& className);
 
 } // namespace platform
