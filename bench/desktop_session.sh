@@ -36,27 +36,22 @@ stop_app() {
     APP=
 }
 
-wait_for_window() { # NAME_PATTERN -> window id
-    local win=
-    for _ in $(seq 100); do
-        win="$(xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
+# poll_window TRIES COMMAND...: runs COMMAND every 0.1 s until it prints a window id, and prints it.
+poll_window() {
+    local tries="$1" win=
+    shift
+    for _ in $(seq "$tries"); do
+        win="$("$@" 2>/dev/null || true)"
         [[ -n "$win" ]] && break
         sleep 0.1
     done
     [[ -n "$win" ]] || { echo "the window did not show" >&2; exit 1; }
     echo "$win"
 }
-
-wait_for_pid_window() { # PID -> its largest visible window
-    local win=
-    for _ in $(seq 200); do
-        win="$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -1 || true)"
-        [[ -n "$win" ]] && break
-        sleep 0.1
-    done
-    [[ -n "$win" ]] || { echo "the window did not show" >&2; exit 1; }
-    echo "$win"
-}
+first_named() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
+last_of_pid() { xdotool search --onlyvisible --pid "$1" | tail -1; }
+wait_for_window() { poll_window 100 first_named "$1"; }       # NAME_PATTERN -> window id
+wait_for_pid_window() { poll_window 200 last_of_pid "$1"; }   # PID -> its largest visible window
 
 # The window shows the 1080x1920 device screen letterboxed. One xdotool run presses, zigzags over the whole canvas
 # (device rows 260 to 1360) in many moves about 60 per second, and releases.
