@@ -72,6 +72,37 @@ void collect(pugi::xml_node node, std::vector<pugi::xml_node>& named, std::vecto
     }
 }
 
+// Whether anything in the subtree carries an id: a named element, or something a reference may point at.
+bool holdsId(const pugi::xml_node& node) {
+    if (node.attribute("id")) return true;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && holdsId(c)) return true;
+    return false;
+}
+
+bool hasStyleSheet(const pugi::xml_node& node) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (std::strcmp(c.name(), "style") == 0 || hasStyleSheet(c)) return true;
+    }
+    return false;
+}
+
+// Leaves out the drawing that no named element needs: subtrees that carry no id at all, which nothing can refer to.
+// Named elements are drawn and measured alone, so none of their pixels change, but librsvg no longer reads or
+// decodes the rest (a whole-screen picture, say) each time a part is measured or drawn. Inside a <switch> the
+// choice depends on the siblings, so it is kept whole; a style sheet may match by position, so with one nothing goes.
+void dropUnnamedDrawing(pugi::xml_node node) {
+    for (pugi::xml_node c = node.first_child(); c;) {
+        const pugi::xml_node next = c.next_sibling();
+        if (c.type() == pugi::node_element && !isHelperElement(c.name())) {
+            if (!holdsId(c)) node.remove_child(c);
+            else if (!c.attribute("id") && std::strcmp(c.name(), "switch") != 0) dropUnnamedDrawing(c);
+        }
+        c = next;
+    }
+}
+
 // The extent of what `id` actually draws, within `box` (librsvg's ink rectangle, which always holds the ink but
 // for a stroke-only path also reaches back to the origin). The part is drawn into a scratch surface that covers
 // the box and the painted pixels are measured; the result is never larger than `box`, and a part that paints
@@ -187,10 +218,15 @@ std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) 
     }
     // Text fields are drawn by the app, never by the SVG renderer.
     for (auto& t : texts) t.parent().remove_child(t);
-    g->partsXml_ = toString(doc);
-
     std::vector<std::string> ids;
     for (auto& n : named) ids.push_back(n.attribute("id").value());
+    if (!named.empty()) {
+        pugi::xml_document parts;
+        parts.reset(doc);
+        if (!hasStyleSheet(parts)) dropUnnamedDrawing(parts.child("svg"));
+        g->partsXml_ = toString(parts);
+    }
+
     for (auto& n : named) n.parent().remove_child(n);
     g->baseXml_ = toString(doc);
     g->crispBaseXml_ = crispBase(file);

@@ -70,7 +70,7 @@ private:
     double width_ = 0, height_ = 0;
     std::vector<Part> parts_;
     std::vector<Text> texts_;
-    std::string baseXml_, partsXml_;                     // without named parts and texts / without texts
+    std::string baseXml_, partsXml_; // without named parts and texts / the named parts and what they refer to
     std::string crispBaseXml_;                           // the crisp form's, when the look has one
     mutable std::map<std::string, RsvgHandle*> handles_; // key: which + aa
     struct CacheEntry {

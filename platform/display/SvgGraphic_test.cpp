@@ -1,6 +1,7 @@
 #include "platform/display/SvgGraphic.h"
 
 #include <gtest/gtest.h>
+#include <librsvg/rsvg.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
 #include "platform/raster/Picture.h"
+#include "platform/raster/PictureSurfaces.h"
 #include "platform/testing/TestRuntime.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +77,63 @@ TEST_F(SvgParts, NamedPartsGetTheExtentOfTheirInk) {
         SCOPED_TRACE("an invisible hit area keeps its box");
         ExpectBox(box("HitArea"), {400, 50, 120, 80}, 0);
     }
+}
+
+// Named parts beside drawing that none of them needs (a backdrop, shapes in a group that also holds a gradient a part
+// uses) and inside a moved group; one part is a copy of another through <use>.
+constexpr const char* kPartsAmongArt = R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="400" height="300">
+<defs><filter id="soft" x="-50%" y="-50%" width="200%" height="200%"><feGaussianBlur stdDeviation="4"/></filter></defs>
+<rect width="400" height="300" fill="#203040"/>
+<g opacity="0.8"><circle cx="50" cy="50" r="40" fill="#ffee00"/>
+<linearGradient id="sky"><stop offset="0" stop-color="#ff0000"/><stop offset="1" stop-color="#0000ff"/></linearGradient></g>
+<g transform="translate(20,10)" opacity="0.7"><rect x="200" y="150" width="80" height="80" fill="#00ff00"/>
+<g id="Badge"><rect x="100" y="100" width="90" height="60" rx="12" fill="url(#sky)" filter="url(#soft)"/></g></g>
+<circle id="Dot" cx="300" cy="60" r="25" fill="#ff66cc"/>
+<use id="Twin" xlink:href="#Dot" x="-60" y="180"/>
+</svg>)svg";
+
+TEST(SvgPartsAmongArt, EachPartDrawsExactlyAsFromTheWholeDocument) {
+    const auto dir = fs::temp_directory_path() / ("glimmer-svg-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "1.svg") << kPartsAmongArt;
+    auto g = platform::SvgGraphic::load(dir / "1.svg");
+    fs::remove_all(dir);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->parts().size(), 3u);
+    RsvgHandle* whole = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(kPartsAmongArt),
+                                                  std::strlen(kPartsAmongArt), nullptr);
+    ASSERT_TRUE(whole);
+    for (const auto& part : g->parts()) {
+        SCOPED_TRACE(part.id);
+        double ox = 0, oy = 0;
+        auto pic = g->rendered(part.id, 1.5, 1.5, true, ox, oy);
+        ASSERT_TRUE(pic);
+        // librsvg's own drawing of the element from the whole document, into a picture placed the same way.
+        platform::Picture want(pic->width(), pic->height());
+        cairo_t* cr = cairo_create(platform::PictureSurfaces::cairo(want));
+        cairo_translate(cr, -ox, -oy);
+        cairo_scale(cr, 1.5, 1.5);
+        RsvgRectangle viewport{0, 0, 400, 300};
+        ASSERT_TRUE(rsvg_handle_render_layer(whole, cr, ("#" + part.id).c_str(), &viewport, nullptr));
+        cairo_destroy(cr);
+        want.changed();
+        want.flush();
+        pic->flush();
+        int inked = 0, differing = 0;
+        for (int y = 0; y < pic->height(); ++y)
+            for (int x = 0; x < pic->width(); ++x) {
+                const uint32_t a = pic->data()[y * pic->stride() / 4 + x], b = want.data()[y * want.stride() / 4 + x];
+                inked += (a >> 24) != 0;
+                differing += a != b;
+            }
+        EXPECT_GT(inked, 100);
+        EXPECT_EQ(differing, 0);
+    }
+    g_object_unref(whole);
+    // The look's own art still has all of it.
+    double ox = 0, oy = 0;
+    auto base = g->rendered("", 1, 1, true, ox, oy);
+    EXPECT_EQ(base->getPixel32(390 - static_cast<int>(ox), 290 - static_cast<int>(oy)), 0xFF203040u);
 }
 
 } // namespace
