@@ -7,7 +7,9 @@ The letters are drawn as round-capped strokes rather than text, so the splash ne
 
 The splash is the first thing on screen, so the look the app reads is cheap to draw: the sky, title,
 sparkles and trail (dozens of blurred shapes) are rendered here once with rsvg-convert and embedded as
-one picture; only the waiting dots stay vector art, a named part the app draws on its own.
+one picture. The waiting dots are a named part the app draws on its own: their blurred halos are
+embedded as a small picture too (the app measures and draws a part when the splash is made, and a
+live blur there would cost more than the rest of the splash), their cores stay vector art.
 """
 
 import base64
@@ -112,9 +114,20 @@ def waiting_dots(y):
         x = WIDTH / 2 + (k - 1) * 90
         halos.append(f'<circle cx="{fmt(x)}" cy="{y}" r="38" fill="{c}"/>')
         cores.append(f'<circle cx="{fmt(x)}" cy="{y}" r="22" fill="{lighter(c, 0.3)}"/>')
-    # one blur for the three halos: the part is drawn the moment the app starts waiting
-    return (f'<g id="Animation"><g opacity="0.5" filter="url(#haze)">{"".join(halos)}</g>'
-            f'{"".join(cores)}</g>\n')
+    # One blur for the three halos, drawn here at the page's own pixels, in a box that holds the whole filter
+    # region (60 % of the halos' extent beyond each side, whole pixels).
+    left, right, top, bottom = WIDTH / 2 - 90 - 38, WIDTH / 2 + 90 + 38, y - 38, y + 38
+    mx, my = 0.6 * (right - left), 0.6 * (bottom - top)
+    bx, by = math.floor(left - mx) - 2, math.floor(top - my) - 2
+    bw, bh = math.ceil(right + mx) + 2 - bx, math.ceil(bottom + my) + 2 - by
+    halo_svg = (
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{bw}" height="{bh}" viewBox="{bx} {by} {bw} {bh}">\n'
+        f'<defs>\n{blur_filter("haze", 18)}</defs>\n'
+        f'<g opacity="0.5" filter="url(#haze)">{"".join(halos)}</g>\n</svg>\n'
+    )
+    picture = base64.b64encode(rendered(halo_svg)).decode("ascii")
+    return (f'<g id="Animation"><image x="{bx}" y="{by}" width="{bw}" height="{bh}" '
+            f'href="data:image/png;base64,{picture}"/>{"".join(cores)}</g>\n')
 
 
 def defs():
@@ -156,7 +169,7 @@ def splash():
         f'<image width="{WIDTH}" height="{HEIGHT}" href="data:image/png;base64,{picture}"/>\n'
         + waiting_dots(1300)
     )
-    return svg_doc(WIDTH, HEIGHT, blur_filter("haze", 18), body)
+    return svg_doc(WIDTH, HEIGHT, "", body)
 
 
 def main():
