@@ -2,7 +2,9 @@
 # The desktop start as a user meets it, under Xvfb: from the spawn of the process to its first presented frame (the
 # splash; Start/DesktopFirstFrame) and to the first presented frame of the usable main screen (every brush loaded,
 # the main screen's art drawn: a press there draws), and the peak resident memory of that run. Median of RUNS
-# (default 9), with the spread.
+# (default 9), with the spread. Then the parts of the launch that the start's own sequence fixes and what lies
+# beyond them: spawn to the start of loading, the main content's show after its minimum of 3000 ms, and the
+# display frames from the show to the usable screen (the assets loader's steps) against their declared period.
 #   bench/desktop_start.sh [BUILD_DIR] [RUNS] [APP ARGUMENTS...]
 # Pin it to measure on fewer cores, e.g. `taskset -c 0,1 bench/desktop_start.sh build`.
 set -euo pipefail
@@ -34,18 +36,30 @@ def one_run():
     guard = threading.Timer(30, p.kill)  # a start that never gets there ends the run
     guard.daemon = True
     guard.start()
-    first = usable = None
+    first = usable = began = shown = None
     noted = False
+    frames = []  # the app's own times (ms) of the display frames from the show to the usable screen
     for line in p.stdout:
         now = (time.monotonic() - start) * 1000
         if line.startswith("# main screen usable"):
             noted = True
             continue
+        if line.startswith("# loading began"):
+            began = now
+        if line.startswith("# main content shown"):
+            shown = now
         if line.startswith("#"):
             continue
         fields = line.split("\t")
+        if len(fields) < 7:
+            continue
+        # A picture drawn on demand (the window's, to show a frame) is written as a record of its own: no step, drawn
+        # whole, handed on by nothing.
+        on_demand = float(fields[2]) == 0 and int(fields[6]) > 0 and float(fields[4]) + float(fields[5]) <= 0
+        if shown is not None and not noted and not on_demand:
+            frames.append(float(fields[1]))
         # A frame the window showed: it took time to hand on or show (a frame drawn on demand shows nothing).
-        if len(fields) < 7 or int(fields[6]) <= 0 or float(fields[4]) + float(fields[5]) <= 0:
+        if int(fields[6]) <= 0 or float(fields[4]) + float(fields[5]) <= 0:
             continue
         if first is None:
             first = now
@@ -57,7 +71,7 @@ def one_run():
     p.terminate()
     p.wait()
     guard.cancel()
-    return first, usable, peak
+    return first, usable, peak, began, shown, frames
 
 results = [one_run() for _ in range(runs)]
 def show(name, values, unit="ms", scale=1.0):
@@ -69,4 +83,16 @@ def show(name, values, unit="ms", scale=1.0):
 show("Start/DesktopFirstFrame (spawn to the first presented frame)", [r[0] for r in results])
 show("launch to the usable main screen", [r[1] for r in results])
 show("peak resident memory at the main screen (VmHWM)", [r[2] for r in results], "MB", 1 / 1024)
+# The parts. The show comes at the earliest 3000 ms after loading began; from there the assets loader steps once a
+# display frame (two frames a brush, then the music's and the done frame), at the content's declared 30 frames a
+# second, whose period the frame cycle rounds to whole ms.
+PERIOD = round(1000 / 30)
+def part(f):
+    return [f(r) for r in results if None not in r[:5]]
+show("  spawn to loading began", part(lambda r: r[3]))
+show("  loading began to the main content shown (minimum 3000)", part(lambda r: r[4] - r[3]))
+show("  shown to the usable main screen", part(lambda r: r[1] - r[4]))
+show("  display frames from the show to the usable screen", part(lambda r: len(r[5])), "frames")
+show(f"  their mean period (declared {PERIOD} ms)", part(lambda r: (r[5][-1] - r[5][0]) / max(1, len(r[5]) - 1)), "ms")
+show("  their time beyond the declared period", part(lambda r: r[5][-1] - r[5][0] - (len(r[5]) - 1) * PERIOD))
 PY

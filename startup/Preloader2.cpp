@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "localization/CountryToLang.h"
+#include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
 #include "platform/display/SvgGraphic.h"
 #include "platform/display/Stage.h"
@@ -64,6 +65,8 @@ void Preloader2::StartPreloading() {
 
 void Preloader2::StartLoadingContent() {
     StartTime = now();
+    // The start's own steps, as a measurement of the window's start reads them.
+    platform::runtime().frames().note("loading began");
     if (!loadContent_) return; // nothing to load: the splash stays
     std::weak_ptr<DisplayObject> weak = weak_from_this();
     loadContent_([weak](platform::DisplayObjectPtr content, double frameRate) {
@@ -143,5 +146,6 @@ void Preloader2::ShowMainContent() {
         platform::forgetGraphicClass("preloadmovie");
     }
     platform::runtime().stage()->setFrameRate(contentFrameRate_);
+    platform::runtime().frames().note("main content shown");
     addChild(content_);
 }

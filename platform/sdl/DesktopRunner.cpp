@@ -27,6 +27,9 @@ namespace platform::sdl {
 namespace {
 constexpr const char* kTitle = "Glimmer";
 constexpr int64_t kNoticeMs = 4000; // how long the title tells of a saved picture
+// The sound device opens this long after the first frame: while the splash stands still, but after the app's own
+// first steps behind it (the splash's short delay before loading begins), which would otherwise wait for it.
+constexpr int64_t kSoundAfterFirstFrameMs = 250;
 } // namespace
 
 bool displayAvailable() {
@@ -134,7 +137,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     bool running = true, uploaded = false;
     PointerState pointer;
     StageView view{ww, wh, sw, sh};
-    TimerHandle titleReset;
+    TimerHandle titleReset, soundOpen;
     int surfaceW = 0, surfaceH = 0; // the window's pixels as last written whole
 
     // Writes what changed of the frame (everything when `whole`) into the window's pixels and shows those parts.
@@ -213,8 +216,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         }
     });
     cycle.setPresenter([&](const Picture& frame) {
-        // The sound device opens once the first frame shows, while the splash stands still.
-        if (!uploaded) loop.post([&rt] { rt.sound().prepare(); });
+        if (!uploaded) soundOpen = loop.delay(kSoundAfterFirstFrameMs, [&rt] { rt.sound().prepare(); });
         const auto t0 = std::chrono::steady_clock::now();
         if (!ren) {
             double writeMs = 0;
@@ -253,6 +255,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     stage.deactivate();
     loop.runPosted();
     titleReset.cancel();
+    soundOpen.cancel();
     adViews.release();
     if (tex) SDL_DestroyTexture(tex);
     if (ren) SDL_DestroyRenderer(ren);
