@@ -15,9 +15,6 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=bench/desktop_session.sh
 source "$HERE/desktop_session.sh"
 
-TICK="$(getconf CLK_TCK)"
-# utime + stime of a /proc stat line (fields after the command name, which may hold spaces).
-ticks_of() { sed 's/^.*) //' "$1" 2>/dev/null | awk '{print $12 + $13}'; }
 snapshot() { # PID -> lines "TID NAME TICKS", and "total TICKS"
     local pid="$1" t
     for t in /proc/"$pid"/task/*; do

@@ -13,6 +13,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+TICK="$(getconf CLK_TCK)"
+# utime + stime, in clock ticks, of a /proc stat file (the fields after the command name, which may hold spaces).
+ticks_of() { sed 's/^.*) //' "$1" 2>/dev/null | awk '{print $12 + $13}'; }
+
 start_display() {
     Xvfb "$DISPLAY_NUM" -screen 0 1200x2000x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB=$!
@@ -54,21 +58,23 @@ wait_for_window() { poll_window 100 first_named "$1"; }       # NAME_PATTERN -> 
 wait_for_pid_window() { poll_window 200 last_of_pid "$1"; }   # PID -> its largest visible window
 
 # The window shows the 1080x1920 device screen letterboxed. One xdotool run presses, zigzags over the whole canvas
-# (device rows 260 to 1360) in many moves about 60 per second, and releases.
-zigzag() { # WINDOW
+# (device rows 260 to 1360) in many moves about 60 per second, and releases. Another program's canvas may lie
+# elsewhere in its window: LEFT and RIGHT (device columns, default 60 and 1020) narrow the zigzag to it, in as many
+# moves.
+zigzag() { # WINDOW [LEFT RIGHT]
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
     # shellcheck disable=SC2046
-    xdotool $(python3 - "$X" "$Y" "$WIDTH" "$HEIGHT" <<'PY'
+    xdotool $(python3 - "$X" "$Y" "$WIDTH" "$HEIGHT" "${2:-60}" "${3:-1020}" <<'PY'
 import sys
-x0, y0, w, h = map(int, sys.argv[1:])
+x0, y0, w, h, left, right = map(int, sys.argv[1:])
 s = min(w / 1080, h / 1920)
 ox, oy = x0 + (w - 1080 * s) / 2, y0 + (h - 1920 * s) / 2
 at = lambda x, y: f"{int(ox + x * s)} {int(oy + y * s)}"
-steps = [f"mousemove {at(60, 260)} mousedown 1"]
+columns = [left + (right - left) * k / 48 for k in range(49)]
+steps = [f"mousemove {at(left, 260)} mousedown 1"]
 for row in range(12):
-    xs = range(60, 1021, 20) if row % 2 == 0 else range(1020, 59, -20)
-    for x in xs:
+    for x in columns if row % 2 == 0 else reversed(columns):
         steps.append(f"mousemove {at(x, 260 + row * 100)} sleep 0.016")
 steps.append("mouseup 1")
 print(" ".join(steps))
