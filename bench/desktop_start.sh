@@ -94,5 +94,6 @@ show("  loading began to the main content shown (minimum 3000)", part(lambda r: 
 show("  shown to the usable main screen", part(lambda r: r[1] - r[4]))
 show("  display frames from the show to the usable screen", part(lambda r: len(r[5])), "frames")
 show(f"  their mean period (declared {PERIOD} ms)", part(lambda r: (r[5][-1] - r[5][0]) / max(1, len(r[5]) - 1)), "ms")
-show("  their time beyond the declared period", part(lambda r: r[5][-1] - r[5][0] - (len(r[5]) - 1) * PERIOD))
+# The cadence catches up after a late frame, so a late one shows here rather than in the mean.
+show("  the longest interval between them", part(lambda r: max(b - a for a, b in zip(r[5], r[5][1:]))))
 PY
