@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "platform/raster/PictureSurfaces.h"
@@ -107,21 +108,31 @@ void dropUnnamedDrawing(pugi::xml_node node) {
 // for a stroke-only path also reaches back to the origin). The part is drawn into a scratch surface that covers
 // the box and the painted pixels are measured; the result is never larger than `box`, and a part that paints
 // nothing (an invisible hit area) keeps `box` as it is.
-Rect measuredInk(RsvgHandle* h, const std::string& id, double width, double height, const Rect& box) {
+// `focused` gives, for a region of the graphic and a surface size, a document whose viewport is that region (or
+// nullptr, to draw from `h` as it is).
+Rect measuredInk(RsvgHandle* h, const std::string& id, double width, double height, const Rect& box,
+                 const std::function<RsvgHandle*(const Rect&, int, int)>& focused) {
     if (box.width <= 0 || box.height <= 0) return box;
     // One pixel of the scratch surface is at most one unit of the graphic.
     const double s = std::min(1.0, 1024.0 / std::max(box.width, box.height));
     const int w = static_cast<int>(std::ceil(box.width * s)) + 2, hgt = static_cast<int>(std::ceil(box.height * s)) + 2;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, hgt);
     cairo_t* cr = cairo_create(surface);
-    cairo_translate(cr, 1, 1);
-    cairo_scale(cr, s, s);
-    cairo_translate(cr, -box.x, -box.y);
     RsvgRectangle viewport{0, 0, width, height};
+    RsvgHandle* own = focused(Rect{box.x - 1 / s, box.y - 1 / s, w / s, hgt / s}, w, hgt);
+    if (own) {
+        viewport = RsvgRectangle{0, 0, static_cast<double>(w), static_cast<double>(hgt)};
+        h = own;
+    } else {
+        cairo_translate(cr, 1, 1);
+        cairo_scale(cr, s, s);
+        cairo_translate(cr, -box.x, -box.y);
+    }
     const std::string sel = "#" + id;
     GError* err = nullptr;
     rsvg_handle_render_layer(h, cr, sel.c_str(), &viewport, &err);
     if (err) g_error_free(err);
+    if (own) g_object_unref(own);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 
@@ -159,6 +170,33 @@ std::string crispBase(const std::filesystem::path& file) {
     for (auto& n : texts) n.parent().remove_child(n);
     for (auto& n : named) n.parent().remove_child(n);
     return toString(doc);
+}
+
+bool hasEffects(const pugi::xml_node& svg) {
+    return svg.select_node(".//*[local-name()='filter' or local-name()='mask']") != nullptr;
+}
+
+// The root's own view box is its width and height (or none): the graphic's coordinates are the document's.
+bool plainViewBox(const pugi::xml_node& svg, double width, double height) {
+    std::string vb = svg.attribute("viewBox").value();
+    if (vb.empty()) return true;
+    std::replace(vb.begin(), vb.end(), ',', ' ');
+    double v[4] = {};
+    std::istringstream in(vb);
+    in >> v[0] >> v[1] >> v[2] >> v[3];
+    return !in.fail() && v[0] == 0 && v[1] == 0 && v[2] == width && v[3] == height;
+}
+
+void setAttribute(pugi::xml_node node, const char* name, const std::string& value) {
+    if (auto a = node.attribute(name)) a.set_value(value.c_str());
+    else node.append_attribute(name) = value.c_str();
+}
+
+std::string number(double v) {
+    std::ostringstream os;
+    os.precision(17);
+    os << v;
+    return os.str();
 }
 
 // librsvg's XML parser (libxml2) sets itself up on first use, which must not happen on several threads at once nor
@@ -225,8 +263,8 @@ std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) 
         parts.reset(doc);
         if (!hasStyleSheet(parts)) dropUnnamedDrawing(parts.child("svg"));
         g->partsXml_ = toString(parts);
+        g->focusable_ = hasEffects(svg) && plainViewBox(svg, g->width_, g->height_);
     }
-
     for (auto& n : named) n.parent().remove_child(n);
     g->baseXml_ = toString(doc);
     g->crispBaseXml_ = crispBase(file);
@@ -235,10 +273,26 @@ std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) 
         Part p;
         p.id = id;
         RsvgHandle* h = g->handleFor(id, true);
-        RsvgRectangle viewport{0, 0, g->width_, g->height_}, ink{}, logical{};
+        // librsvg measures a part with effects by drawing them at the viewport's size; a graphic with a focused
+        // form is measured at a power-of-two fraction of it, which scales every coordinate exactly. Whether the
+        // answer comes in the document's units or the viewport's shows from a second measure at half that size.
+        double k = 1;
+        while (g->focusable_ && std::max(g->width_, g->height_) * k > 256) k /= 2;
         const std::string sel = "#" + id;
-        if (h && rsvg_handle_get_geometry_for_layer(h, sel.c_str(), &viewport, &ink, &logical, nullptr)) {
-            p.box = measuredInk(h, id, g->width_, g->height_, Rect{ink.x, ink.y, ink.width, ink.height});
+        auto inkAt = [&](double scale, RsvgRectangle& ink) {
+            RsvgRectangle viewport{0, 0, g->width_ * scale, g->height_ * scale}, logical{};
+            return h && rsvg_handle_get_geometry_for_layer(h, sel.c_str(), &viewport, &ink, &logical, nullptr);
+        };
+        RsvgRectangle ink{}, half{};
+        if (inkAt(k, ink)) {
+            const double unit = k < 1 && inkAt(k / 2, half) && half.width != ink.width ? 1 / k : 1;
+            const Rect inkBox{ink.x * unit, ink.y * unit, ink.width * unit, ink.height * unit};
+            p.box = measuredInk(h, id, g->width_, g->height_, inkBox, [&](const Rect& region, int w, int hgt) {
+                const double s = w / region.width; // the scratch surface's pixels per unit of the graphic
+                return g->focusPays(g->width_ * s * g->height_ * s, static_cast<double>(w) * hgt)
+                           ? g->focusedOn(region, w, hgt, true)
+                           : nullptr;
+            });
         }
         g->parts_.push_back(p);
     }
@@ -328,6 +382,31 @@ std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, 
     return d.pic;
 }
 
+bool SvgGraphic::focusPays(double viewportPixels, double targetPixels) const {
+    // A document parsed per picture costs little next to scratch surfaces four times the picture or more.
+    return focusable_ && viewportPixels > 4 * targetPixels;
+}
+
+RsvgHandle* SvgGraphic::focusedOn(const Rect& region, int width, int height, bool antialias) const {
+    pugi::xml_document doc;
+    if (!focusable_ || !doc.load_string(partsXml_.c_str())) return nullptr;
+    pugi::xml_node root = doc.child("svg");
+    setAttribute(root, "width", std::to_string(width));
+    setAttribute(root, "height", std::to_string(height));
+    setAttribute(root, "viewBox", number(region.x) + " " + number(region.y) + " " + number(region.width) + " " +
+                                      number(region.height));
+    setAttribute(root, "preserveAspectRatio", "none");
+    if (!antialias) setAttribute(root, "shape-rendering", "crispEdges");
+    const std::string xml = toString(doc);
+    GError* err = nullptr;
+    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(xml.data()), xml.size(), &err);
+    if (err) {
+        g_error_free(err);
+        return nullptr;
+    }
+    return h;
+}
+
 SvgGraphic::Drawn SvgGraphic::draw(const std::string& id, double sx, double sy, bool antialias) const {
     Rect box{0, 0, width_, height_};
     if (!id.empty()) {
@@ -342,9 +421,22 @@ SvgGraphic::Drawn SvgGraphic::draw(const std::string& id, double sx, double sy, 
     const int h = static_cast<int>(std::ceil(box.bottom() * sy) - y0 + pad);
     auto pic = std::make_shared<Picture>(std::max(1, w), std::max(1, h));
     cairo_t* cr = cairo_create(PictureSurfaces::cairo(*pic));
-    cairo_translate(cr, -x0, -y0);
-    cairo_scale(cr, sx, sy);
-    {
+    if (!id.empty() && focusPays(width_ * sx * height_ * sy, static_cast<double>(pic->width()) * pic->height())) {
+        // Drawn from a document whose viewport is the picture: librsvg's scratch surfaces for the part's effects
+        // are then the picture's size, not the whole graphic's at this scale.
+        // The document is this thread's own, so it draws without the graphic's lock.
+        const Rect region{x0 / sx, y0 / sy, pic->width() / sx, pic->height() / sy};
+        if (RsvgHandle* focused = focusedOn(region, pic->width(), pic->height(), antialias)) {
+            RsvgRectangle viewport{0, 0, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
+            const std::string sel = "#" + id;
+            GError* err = nullptr;
+            rsvg_handle_render_layer(focused, cr, sel.c_str(), &viewport, &err);
+            if (err) g_error_free(err);
+            g_object_unref(focused);
+        }
+    } else {
+        cairo_translate(cr, -x0, -y0);
+        cairo_scale(cr, sx, sy);
         std::lock_guard guard(drawLock_);
         renderLocked(cr, id, antialias);
     }

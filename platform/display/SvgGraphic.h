@@ -64,6 +64,10 @@ private:
         double ox, oy;
     };
     Drawn draw(const std::string& id, double sx, double sy, bool antialias) const;
+    // A document of the named parts whose whole viewport is `region` (in the graphic's coordinates), for drawing
+    // a part with effects into a picture much smaller than the graphic; nullptr when the graphic needs none.
+    RsvgHandle* focusedOn(const Rect& region, int width, int height, bool antialias) const;
+    bool focusPays(double viewportPixels, double targetPixels) const;
     mutable std::mutex drawLock_;  // the librsvg handles: one thread draws with them at a time
     mutable std::mutex cacheLock_; // the cache, held only to look up and to add
     static inline std::atomic<uint64_t> made_{0};
@@ -72,6 +76,10 @@ private:
     std::vector<Text> texts_;
     std::string baseXml_, partsXml_; // without named parts and texts / the named parts and what they refer to
     std::string crispBaseXml_;                           // the crisp form's, when the look has one
+    // Whether a part is measured and drawn from the parts' document narrowed to its own picture (only when the
+    // graphic has filters or masks): librsvg gives each effect of a part scratch surfaces as large as the whole
+    // viewport, and a full-screen graphic's small glowing part would otherwise take several full-screen surfaces.
+    bool focusable_ = false;
     mutable std::map<std::string, RsvgHandle*> handles_; // key: which + aa
     struct CacheEntry {
         double sx, sy;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <librsvg/rsvg.h>
 
+#include <cairo.h>
+
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -298,3 +301,60 @@ TEST(ArtPreparation, FramesDrawnWhileTheArtIsPreparedAreWholeAndDrawNothingTwice
     } while (!finished());
     EXPECT_EQ(SvgGraphic::picturesMade() - before, prepared) << "a picture was drawn twice";
 }
+
+namespace {
+
+// A full-screen look with a small blurred part, as a splash has: the part is drawn from a document narrowed to
+// its own picture (without the unnamed art around it), and must come out as drawing it over the whole look does.
+constexpr const char* kScreenLook = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920" viewBox="0 0 1080 1920">
+<defs><filter id="haze" x="-60%" y="-60%" width="220%" height="220%"><feGaussianBlur stdDeviation="18"/></filter>
+<radialGradient id="warm"><stop offset="0" stop-color="#ffe04d"/><stop offset="1" stop-color="#ff5fc8"/></radialGradient></defs>
+<rect width="1080" height="1920" fill="#102030"/>
+<g transform="translate(10 20)"><g id="Dots"><g opacity="0.5" filter="url(#haze)"><circle cx="450" cy="1300" r="38" fill="url(#warm)"/>
+<circle cx="630" cy="1300" r="38" fill="#4dffd2"/></g><circle cx="540" cy="1300" r="22" fill="#ffe982"/></g></g>
+</svg>)svg";
+
+TEST(SvgScreenLook, ABlurredPartOfAFullScreenLookIsMeasuredAndDrawnAsTheWholeLookDrawsIt) {
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() / ("glimmer-svg-screen-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "1.svg") << kScreenLook;
+    auto g = platform::SvgGraphic::load(dir / "1.svg");
+    fs::remove_all(dir);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->parts().size(), 1u);
+    // librsvg's ink box of the part: the circles, moved by the group around it (the blur is left to the padding).
+    ExpectBox(g->parts()[0].box, platform::Rect{422, 1282, 256, 76}, 1);
+
+    for (const double scale : {1.0, 0.5, 0.375}) {
+        double ox = 0, oy = 0;
+        auto part = g->rendered("Dots", scale, scale, true, ox, oy);
+        ASSERT_TRUE(part);
+        // The same part drawn over the whole look's viewport at the same scale.
+        platform::Picture whole(static_cast<int>(std::ceil(1080 * scale)), static_cast<int>(std::ceil(1920 * scale)));
+        cairo_t* cr = cairo_create(platform::PictureSurfaces::cairo(whole));
+        cairo_scale(cr, scale, scale);
+        g->render(cr, "Dots", true);
+        cairo_destroy(cr);
+        whole.changed();
+        // Compared as stored (premultiplied), so that a faint pixel's rounding is not magnified.
+        auto stored = [](const platform::Picture& p, int x, int y) -> uint32_t {
+            if (x < 0 || y < 0 || x >= p.width() || y >= p.height()) return 0;
+            return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(p.data()) + static_cast<size_t>(y) * p.stride())[x];
+        };
+        int painted = 0, worst = 0;
+        for (int y = 0; y < part->height(); ++y)
+            for (int x = 0; x < part->width(); ++x) {
+                const uint32_t want = stored(whole, x + static_cast<int>(ox), y + static_cast<int>(oy));
+                const uint32_t got = stored(*part, x, y);
+                for (int c = 0; c < 32; c += 8)
+                    worst = std::max(worst, std::abs(static_cast<int>((got >> c) & 255) - static_cast<int>((want >> c) & 255)));
+                painted += want != 0;
+            }
+        // The blur's rounding may differ by one step where its surface starts elsewhere.
+        EXPECT_LE(worst, 1) << "at scale " << scale;
+        EXPECT_GT(painted, 1000) << "at scale " << scale;
+    }
+}
+
+} // namespace
