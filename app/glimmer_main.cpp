@@ -1,5 +1,6 @@
 // glimmer: the app, in a window or headless with a script.
 #include <CLI/CLI.hpp>
+#include <malloc.h>
 
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,10 @@
 #include "startup/Entry.h"
 
 int main(int argc, char** argv) {
+    // Pictures are the large, short-lived blocks here. After each freed mapping glibc raises the size it maps on
+    // its own (up to 32 MB) and serves pictures from its heaps, where a freed one stays resident between blocks
+    // still in use; a fixed threshold gives every picture its own mapping, handed back when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     CLI::App cli{"glimmer"};
     AppOptions opts;
     opts.addTo(cli);
