@@ -173,7 +173,7 @@ bool MediaDecoder::openInput(std::string& error) {
     return true;
 }
 
-std::optional<DecodedFrame> MediaDecoder::next(std::string& error) {
+std::optional<DecodedFrame> MediaDecoder::next(std::string& error, PicturePtr reuse) {
     if (!av_ || !av_->codec) {
         error = "not open";
         return std::nullopt;
@@ -194,7 +194,7 @@ std::optional<DecodedFrame> MediaDecoder::next(std::string& error) {
                 av_frame_unref(f);
                 continue;
             }
-            PicturePtr pic = convert(error);
+            PicturePtr pic = convert(error, std::move(reuse));
             if (!pic) {
                 av_frame_unref(f);
                 return std::nullopt;
@@ -258,7 +258,7 @@ std::optional<DecodedFrame> MediaDecoder::next(std::string& error) {
     }
 }
 
-PicturePtr MediaDecoder::convert(std::string& error) {
+PicturePtr MediaDecoder::convert(std::string& error, PicturePtr reuse) {
     AVFrame* f = av_->frame;
     const int w = f->width, h = f->height;
     if (w <= 0 || h <= 0 || w > limits_.maxSide || h > limits_.maxSide || static_cast<int64_t>(w) * h > limits_.maxPixels) {
@@ -277,7 +277,9 @@ PicturePtr MediaDecoder::convert(std::string& error) {
         error = "unsupported pixel format";
         return nullptr;
     }
-    auto pic = Picture::create(ow, oh);
+    // Every pixel is written below, so a picture handed back serves as it is.
+    auto pic = reuse && reuse.use_count() == 1 && reuse->width() == ow && reuse->height() == oh ? std::move(reuse)
+                                                                                             : Picture::create(ow, oh);
     pic->flush();
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pic->data()), nullptr, nullptr, nullptr};
     int dstStride[4] = {pic->stride(), 0, 0, 0};

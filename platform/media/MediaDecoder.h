@@ -41,8 +41,9 @@ public:
     MediaDecoder& operator=(const MediaDecoder&) = delete;
 
     // The next picture as premultiplied ARGB; absent at the end of the stream, or with `error` set when the file
-    // is damaged.
-    std::optional<DecodedFrame> next(std::string& error);
+    // is damaged. `reuse` may hand back the picture of an earlier frame that nothing holds any more: a frame of its
+    // size is written into it instead of a new one.
+    std::optional<DecodedFrame> next(std::string& error, PicturePtr reuse = nullptr);
     // Back to the first picture, for looping.
     bool rewind(std::string& error);
 
@@ -56,7 +57,7 @@ private:
     struct Av;
     MediaDecoder() = default;
     bool openInput(std::string& error);
-    PicturePtr convert(std::string& error);
+    PicturePtr convert(std::string& error, PicturePtr reuse);
 
     std::filesystem::path file_;
     MediaKind kind_ = MediaKind::Image;

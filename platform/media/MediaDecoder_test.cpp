@@ -1,8 +1,9 @@
 // Damaged media in bulk: every picture and video format, cut, flipped and spliced at random (with fixed seeds),
 // must fail or decode within the limits, never crash or hang. Some damage is harmless (a changed pixel, a dropped
-// trailer), so a round may decode.
+// trailer), so a round may decode. And a frame decoded into a picture handed back is the frame a new one holds.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -85,5 +86,42 @@ TEST(MediaDecoderMutations, DamagedFilesFailOrDecodeWithinTheLimits) {
             }
         }
     }
+    fs::remove_all(dir);
+}
+
+TEST(MediaDecoderReuse, AFrameIsWrittenIntoAHandedBackPictureOnlyWhenNothingElseHoldsIt) {
+    const fs::path dir = fs::temp_directory_path() / ("glimmer-reuse-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const fs::path clip = dir / "clip.mp4";
+    ASSERT_TRUE(fx::writeTestVideo(clip, "mp4", 160, 120, 6, 25));
+    std::string error;
+    auto reused = MediaDecoder::open(clip, MediaKind::Video, {}, error);
+    auto fresh = MediaDecoder::open(clip, MediaKind::Video, {}, error);
+    ASSERT_TRUE(reused && fresh) << error;
+
+    auto first = reused->next(error);
+    ASSERT_TRUE(first) << error;
+    ASSERT_TRUE(fresh->next(error));
+    // Handed back alone: the next frame lands in it, whole, as a new version.
+    const platform::Picture* kept = first->picture.get();
+    const uint64_t version = first->picture->version();
+    auto second = reused->next(error, std::move(first->picture));
+    auto secondFresh = fresh->next(error);
+    ASSERT_TRUE(second && secondFresh) << error;
+    EXPECT_EQ(second->picture.get(), kept);
+    EXPECT_GT(second->picture->version(), version);
+    EXPECT_EQ(fx::frameNumberOf(*second->picture), fx::frameNumberOf(*secondFresh->picture));
+    EXPECT_EQ(std::memcmp(second->picture->data(), secondFresh->picture->data(),
+                          static_cast<size_t>(second->picture->stride()) * second->picture->height()),
+              0);
+
+    // Still shown elsewhere: a new picture, and the one shown keeps its frame.
+    const platform::PicturePtr shown = second->picture;
+    const int shownFrame = fx::frameNumberOf(*shown);
+    auto third = reused->next(error, shown);
+    ASSERT_TRUE(third) << error;
+    EXPECT_NE(third->picture.get(), shown.get());
+    EXPECT_EQ(fx::frameNumberOf(*shown), shownFrame);
+    EXPECT_NE(fx::frameNumberOf(*third->picture), shownFrame);
     fs::remove_all(dir);
 }

@@ -29,6 +29,7 @@ struct VideoSurface::Shared {
     bool stop = false;        // asked to stop
     bool loopWaiting = false; // the loop thread wants word of the next frame
     std::weak_ptr<DisplayObject> owner;
+    PicturePtr spare; // a frame's picture that nothing shows any more, for the worker to decode into
     std::unique_ptr<MediaDecoder> decoder;
     bool looping = true;
     int64_t firstEnd = 0; // end of the first frame on the timeline
@@ -64,12 +65,16 @@ void VideoSurface::startWorker() {
         MediaDecoder& dec = *sh->decoder;
         int64_t base = 0, pass = 0, passEnd = sh->firstEnd, framesThisPass = 1;
         for (;;) {
+            PicturePtr spare;
             {
-                std::lock_guard<std::mutex> lock(sh->mutex);
+                // Room in the queue is waited for before decoding, so no decoded frame waits outside it.
+                std::unique_lock<std::mutex> lock(sh->mutex);
+                sh->cv.wait(lock, [&] { return sh->stop || sh->frames.size() < kFramesAhead; });
                 if (sh->stop) break;
+                spare = std::move(sh->spare);
             }
             std::string error;
-            auto f = dec.next(error);
+            auto f = dec.next(error, std::move(spare));
             if (!f) {
                 if (!error.empty() || !sh->looping || framesThisPass == 0 || !dec.rewind(error)) break;
                 base += std::max<int64_t>(1, passEnd);
@@ -82,7 +87,6 @@ void VideoSurface::startWorker() {
             passEnd = std::max(passEnd, f->ptsMs + std::max<int64_t>(1, f->durationMs));
             TimedFrame t{std::move(f->picture), base + f->ptsMs, pass, f->ptsMs};
             std::unique_lock<std::mutex> lock(sh->mutex);
-            sh->cv.wait(lock, [&] { return sh->stop || sh->frames.size() < kFramesAhead; });
             if (sh->stop) break;
             sh->frames.push_back(std::move(t));
             wake(lock);
@@ -137,7 +141,13 @@ void VideoSurface::select(int64_t target) {
     const int64_t fromPass = shownPass_, fromPts = shownPts_;
     shownPass_ = shown.pass;
     shownPts_ = shown.pts;
+    PicturePtr previous = picture();
     setPicture(std::move(shown.picture));
+    // The frame shown before goes back to the worker once nothing else holds it (a frame being drawn keeps it).
+    if (previous && previous.use_count() == 1) {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->spare = std::move(previous);
+    }
     if (!onCuePoint || cues_.empty()) return;
     std::vector<std::string> passed;
     for (const auto& c : cues_) {
@@ -175,6 +185,7 @@ void VideoSurface::unload() {
     {
         std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->frames.clear();
+        shared_->spare.reset();
         shared_->ended = true;
     }
     shared_->decoder.reset();
