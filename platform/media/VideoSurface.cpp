@@ -10,8 +10,9 @@
 namespace platform::media {
 
 namespace {
-// Frames decoded ahead of the one shown: enough to ride over a slow frame, few enough to keep memory small.
-constexpr size_t kFramesAhead = 3;
+// Frames decoded ahead of the one shown: enough to ride over a slow frame, few enough to keep memory small. A
+// campaign's frame takes a few milliseconds to decode and shows for tens, so two are plenty.
+constexpr size_t kFramesAhead = 2;
 
 struct TimedFrame {
     PicturePtr picture;
