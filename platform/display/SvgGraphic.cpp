@@ -423,8 +423,8 @@ SvgGraphic::Drawn SvgGraphic::draw(const std::string& id, double sx, double sy, 
     cairo_t* cr = cairo_create(PictureSurfaces::cairo(*pic));
     if (!id.empty() && focusPays(width_ * sx * height_ * sy, static_cast<double>(pic->width()) * pic->height())) {
         // Drawn from a document whose viewport is the picture: librsvg's scratch surfaces for the part's effects
-        // are then the picture's size, not the whole graphic's at this scale.
-        // The document is this thread's own, so it draws without the graphic's lock.
+        // are then the picture's size, not the whole graphic's at this scale. The document is this thread's own,
+        // so it draws without the graphic's lock.
         const Rect region{x0 / sx, y0 / sy, pic->width() / sx, pic->height() / sy};
         if (RsvgHandle* focused = focusedOn(region, pic->width(), pic->height(), antialias)) {
             RsvgRectangle viewport{0, 0, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
