@@ -47,6 +47,11 @@ public:
     void setRenderThreads(int n) { renderer_.setThreads(n); }
     int renderThreads() const { return renderer_.threads(); }
 
+    // Frame pixels a stage pixel (Renderer::setFrameScale): a window smaller than the device screen draws the
+    // stage at its own size. Headless runs keep 1.
+    void setFrameScale(double s) { renderer_.setFrameScale(s); }
+    double frameScale() const { return renderer_.frameScale(); }
+
     // One pass of the cycle at the clock's current time; true when a display frame ran.
     bool step();
     // The uptime at which the next pass has work: the next display frame or the earliest timer.
@@ -55,6 +60,8 @@ public:
 
     // The stage as it looks now, drawn whether or not anything changed.
     const Picture& picture();
+    // The frame last presented, as it was drawn (none before the first).
+    const Picture* lastFrame() const { return frame_.get(); }
 
 private:
     int64_t framePeriod() const;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/display/Recorder.h"
+#include "platform/display/ScaledPictures.h"
 #include "platform/raster/Picture.h"
 
 namespace platform {
@@ -47,6 +48,12 @@ void Bitmap::draw(Recorder& rec, const Matrix& m, double alpha) {
     if (slot_) rec.recordedEachFrame(); // the slot's picture changes with a notice to one of the bitmaps that show it
     if (m.isTranslationOnly()) {
         rec.compositeAt(*pic, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
+    } else if (const double s = rec.frameScale(); s != 1 && m.a == s && m.d == s && m.b == 0 && m.c == 0) {
+        // Untransformed on a stage drawn smaller: composited at whole pixels too, from a copy scaled once. The copy
+        // does not change when the picture is drawn on, so the step is recorded each frame to find out.
+        rec.recordedEachFrame();
+        if (auto copy = ScaledPictures::shared().get(pic, s))
+            rec.compositeHeld(std::move(copy), static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
     } else {
         rec.paintThrough(*pic, m, alpha, smoothing_);
     }

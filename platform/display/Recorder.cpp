@@ -121,6 +121,7 @@ void Recorder::drawWithFilters(DisplayObject& child, const Matrix& m, double alp
 
     DrawList alone;
     Recorder sub(alone, {0, 0, w, h}, smoothing_, antialias_);
+    sub.frameScale_ = frameScale_;
     sub.owner_ = child.id();
     sub.filters_ = filters_;
     child.draw(sub, Matrix::translation(-x0, -y0) * m, 1.0);
@@ -130,7 +131,17 @@ void Recorder::drawWithFilters(DisplayObject& child, const Matrix& m, double alp
     uint64_t signature = mixSignature(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h),
                                       (smoothing_ ? 2 : 0) | (antialias_ ? 1 : 0));
     for (const auto& op : alone.ops) signature = mixSignature(signature, op.signature);
-    for (const auto& f : child.filters()) signature = mixSignature(signature, filterSignature(f));
+    // Blur sizes are in the stage's pixels: a frame drawn smaller blurs as much less.
+    std::vector<GlowFilter> scaled;
+    if (frameScale_ != 1) {
+        scaled = child.filters();
+        for (auto& f : scaled) {
+            f.blurX *= frameScale_;
+            f.blurY *= frameScale_;
+        }
+    }
+    const std::vector<GlowFilter>& filters = frameScale_ != 1 ? scaled : child.filters();
+    for (const auto& f : filters) signature = mixSignature(signature, filterSignature(f));
 
     int ox = 0, oy = 0;
     std::shared_ptr<Picture> result = filters_ ? filters_->find(child.id(), signature, ox, oy) : nullptr;
@@ -147,7 +158,7 @@ void Recorder::drawWithFilters(DisplayObject& child, const Matrix& m, double alp
             drawn->changed();
         }
         const Picture& layer = single ? *alone.ops[0].picture : *drawn;
-        for (const auto& f : child.filters()) {
+        for (const auto& f : filters) {
             int fx = 0, fy = 0;
             result = applyGlow(result ? *result : layer, f, fx, fy);
             ox += fx;

@@ -25,6 +25,9 @@ class Recorder {
 public:
     bool smoothingAllowed() const { return smoothing_; }
     bool antialias() const { return antialias_; } // vector art and text
+    // Frame pixels a stage pixel (Renderer::setFrameScale): what is drawn through exactly this scale may come from a
+    // copy made once at it. Filters measured in pixels are scaled by it.
+    double frameScale() const { return frameScale_; }
 
     // Composites a premultiplied picture at a whole-pixel position, OVER (pixman). The picture is one the object
     // holds until it changes (as a bitmap holds its own).
@@ -68,6 +71,7 @@ private:
     DrawList* list_;
     PixelRect target_; // the pass's picture, in its pixels
     bool smoothing_, antialias_;
+    double frameScale_ = 1;
     uint64_t owner_ = 0;                       // the id of the object whose steps are being recorded
     uint64_t path_ = 0;                        // changes with every own change of the owner and its parents
     FilterCache* filters_ = nullptr;           // filter results kept between passes (none: made afresh)

@@ -1,6 +1,7 @@
 #include "platform/display/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/display/FilterCache.h"
 #include "platform/display/Invariant.h"
@@ -21,6 +22,18 @@ void Renderer::setThreads(int n) {
     // The band threads spin, watching for the next chunk of work, for a millisecond before they sleep: a frame's
     // recording, damage scan and drawing follow each other within that.
     pool_ = n > 1 ? std::make_unique<WorkerPool>(n - 1, std::chrono::microseconds{1000}, "band") : nullptr;
+}
+
+void Renderer::setFrameScale(double s) { frameScale_ = s > 0 && s < 1 ? s : 1.0; }
+
+int Renderer::frameWidth(const Stage& stage) const {
+    const int w = stage.stageWidth();
+    return frameScale_ == 1 ? w : std::max(1, static_cast<int>(std::lround(w * frameScale_)));
+}
+
+int Renderer::frameHeight(const Stage& stage) const {
+    const int h = stage.stageHeight();
+    return frameScale_ == 1 ? h : std::max(1, static_cast<int>(std::lround(h * frameScale_)));
 }
 
 void Renderer::scanDamage(const DrawList& list, PixelRect frame, bool everything) {
@@ -62,7 +75,7 @@ void Renderer::scanDamage(const DrawList& list, PixelRect frame, bool everything
 }
 
 bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool force) {
-    const int W = stage.stageWidth(), H = stage.stageHeight();
+    const int W = frameWidth(stage), H = frameHeight(stage);
     const bool fresh = !frame || frame->width() != W || frame->height() != H;
     damage_.clear();
     if (!force && !fresh && !stage.changedSince(mark_)) return false;
@@ -72,7 +85,8 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     const PixelRect whole{0, 0, W, H};
     // A change of the stage itself (its colour, its size, a window that must be drawn again) redraws everything;
     // whatever is drawn whole is recorded whole as well.
-    const bool everything = force || fresh || stage.version() != lastStageVersion_;
+    const bool everything = force || fresh || stage.version() != lastStageVersion_ || frameScale_ != drawnScale_;
+    drawnScale_ = frameScale_;
     now_ = 1 - now_;
     DrawList& list = lists_[now_];
     {
@@ -82,6 +96,7 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
         Recorder rec(list, whole, true, true);
         rec.owner_ = stage.id();
         rec.path_ = stage.version();
+        rec.frameScale_ = frameScale_;
         rec.filters_ = filters_.get();
         rec.pool_ = pool_.get();
         rec.chunkLists_ = &chunkLists_;
@@ -89,7 +104,7 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
         rec.chunkSubtrees_ = &chunkSubtrees_;
         if (!everything) rec.last_ = {&lists_[1 - now_], &record_, mark_};
         mark_ = DisplayObject::takeMark();
-        rec.drawChildren(stage, Matrix{}, 1.0);
+        rec.drawChildren(stage, Matrix::scaling(frameScale_, frameScale_), 1.0);
         filters_->endPass();
     }
     lists_[1 - now_].clear(); // what it holds is held by this frame's list where still drawn

@@ -55,8 +55,18 @@ public:
     void setThreads(int n);
     int threads() const { return threads_; }
 
-    // Draws the stage into `frame` (resized to the stage when needed) if anything changed; returns whether it drew.
-    // `force` draws the whole frame.
+    // Frame pixels a stage pixel (at most 1; 1 by default): a window smaller than the device screen has the stage
+    // drawn at its own size. The stage, its coordinates and everything the app computes stay as they are; the scale
+    // is applied at the root of the tree, the frame is the stage's size times it (rounded) and damage() is in the
+    // frame's pixels. A change of the scale draws the next frame whole.
+    void setFrameScale(double s);
+    double frameScale() const { return frameScale_; }
+    // The size of the frame the stage is drawn into at the frame scale.
+    int frameWidth(const Stage& stage) const;
+    int frameHeight(const Stage& stage) const;
+
+    // Draws the stage into `frame` (resized to the frame's size when needed) if anything changed; returns whether
+    // it drew. `force` draws the whole frame.
     bool renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool force = false);
     uint64_t framesRendered() const { return rendered_; }
     // The parts of the frame the last renderStage() drew (what a window's texture needs again).
@@ -78,6 +88,7 @@ private:
     void scanDamage(const DrawList& list, PixelRect frame, bool everything);
 
     int threads_ = 1;
+    double frameScale_ = 1, drawnScale_ = 1; // the scale asked for, and the one the last frame was drawn at
     std::unique_ptr<WorkerPool> pool_;
     // The recorder's state kept between frames: this frame's list and the last one's, whose steps objects that did
     // not change take again.

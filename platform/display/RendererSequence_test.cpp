@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/display/Bitmap.h"
@@ -210,26 +211,33 @@ private:
     std::vector<std::string> words_{"Hello", "Glimmer", "مرحبا", "שלום", "こんにちは", "Ünïcødé", "a", ""};
 };
 
-class RandomEdits : public ::testing::TestWithParam<int> {};
+// Threads, and the frame's scale (a window smaller than the device screen draws the stage at its own size).
+class RandomEdits : public ::testing::TestWithParam<std::tuple<int, double>> {};
 
 TEST_P(RandomEdits, EveryFrameDrawnIncrementallyIsTheWholePicture) {
-    Sequence seq(20260 + static_cast<uint32_t>(GetParam()));
+    const auto [threads, scale] = GetParam();
+    Sequence seq(20260 + static_cast<uint32_t>(threads));
     Renderer live;
-    live.setThreads(GetParam());
+    live.setThreads(threads);
+    live.setFrameScale(scale);
     std::shared_ptr<Picture> frame;
     live.renderStage(seq.stage(), frame);
+    EXPECT_EQ(frame->width(), live.frameWidth(seq.stage()));
     std::string log;
     for (int f = 0; f < 300; ++f) {
         const std::string what = seq.edit();
         log = what;
         live.renderStage(seq.stage(), frame);
+        for (const auto& r : live.damage()) ASSERT_TRUE((PixelRect{0, 0, frame->width(), frame->height()}.contains(r)));
         Renderer fresh;
+        fresh.setFrameScale(scale);
         std::shared_ptr<Picture> whole;
         fresh.renderStage(seq.stage(), whole, true);
         ASSERT_TRUE(samePixels(*frame, *whole)) << "frame " << f << " after: " << log;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, RandomEdits, ::testing::Values(1, 4));
+INSTANTIATE_TEST_SUITE_P(ThreadsAndScales, RandomEdits,
+                         ::testing::Values(std::tuple{1, 1.0}, std::tuple{4, 1.0}, std::tuple{1, 0.5}, std::tuple{4, 0.5175}));
 
 } // namespace
