@@ -17,8 +17,10 @@ TICK="$(getconf CLK_TCK)"
 # utime + stime, in clock ticks, of a /proc stat file (the fields after the command name, which may hold spaces).
 ticks_of() { sed 's/^.*) //' "$1" 2>/dev/null | awk '{print $12 + $13}'; }
 
+# The desktop's size (GLIMMER_XVFB_SCREEN, default 1200x2000): the window opens as the device screen scaled to fit it,
+# e.g. 559x994 on a 1920x1080 desktop.
 start_display() {
-    Xvfb "$DISPLAY_NUM" -screen 0 1200x2000x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb "$DISPLAY_NUM" -screen 0 "${GLIMMER_XVFB_SCREEN:-1200x2000}x24" -nolisten tcp >/dev/null 2>&1 &
     XVFB=$!
     export DISPLAY="$DISPLAY_NUM"
     for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done

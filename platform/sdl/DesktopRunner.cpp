@@ -119,12 +119,12 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     // that costs more than drawing the frame, so the window's own pixels are written where the frame changed.
     SDL_Renderer* ren = chooseRenderer(win);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
-    // The stage is drawn at the device's full resolution and scaled once, to the drawable's own pixels.
     if (SDL_RendererInfo info; ren && SDL_GetRendererInfo(ren, &info) == 0)
         rt.frames().note(std::string("window drawn by SDL's ") + info.name + " renderer");
     else
         rt.frames().note("window drawn into its own pixels where the frame changed");
-    SDL_Texture* tex = ren ? SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh) : nullptr;
+    SDL_Texture* tex = nullptr; // the frame's size: made with the first frame and again when the window's size changes
+    int texW = 0, texH = 0;
 
     AdOverlay adViews(rt, ren);
     // The OS tells of network changes; the app hears them as the runtime's notice on the stage.
@@ -140,23 +140,34 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     TimerHandle titleReset, soundOpen;
     int surfaceW = 0, surfaceH = 0; // the window's pixels as last written whole
 
-    // Writes what changed of the frame (everything when `whole`) into the window's pixels and shows those parts.
+    // A window smaller than the device screen has the stage drawn at its own pixel size, so that a frame costs what
+    // the window shows and needs no scaling to be shown; a larger one has it drawn at the device's size and scaled up.
+    auto fitFrame = [&] {
+        int pw = 0, ph = 0;
+        if (!ren || SDL_GetRendererOutputSize(ren, &pw, &ph) != 0) SDL_GetWindowSizeInPixels(win, &pw, &ph);
+        if (pw <= 0 || ph <= 0) return;
+        const StageView::Box b = view.fit(pw, ph);
+        cycle.setFrameScale(std::min(1.0, b.width / std::max(1, sw)));
+    };
+    fitFrame();
+    rt.frames().note("the stage is drawn at " + std::to_string(cycle.frameScale()) + " of the device's pixels");
+
+    // Writes what changed of `frame` (everything when `whole`) into the window's pixels and shows those parts.
     // Returns false when the window has no pixels of a kind this can write.
-    auto presentSurface = [&](bool whole, double* writeMs) {
+    auto presentSurface = [&](const Picture& frame, bool whole, double* writeMs) {
         const auto t0 = std::chrono::steady_clock::now();
         SDL_Surface* surface = SDL_GetWindowSurface(win);
         if (!surface || (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
             return false;
         whole = whole || surface->w != surfaceW || surface->h != surfaceH || adViews.changed();
         const StageView::Box b = view.fit(surface->w, surface->h);
-        const StageBox box{b.x, b.y, b.width / std::max(1, sw)};
+        const StageBox stageBox{b.x, b.y, b.width / std::max(1, sw)};
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         const WindowPixels pixels{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
-        const Picture& frame = cycle.picture();
         frame.flush();
-        auto rects = scaleDamage(frame, cycle.damage(), whole, box, pixels);
+        auto rects = scaleDamage(frame, cycle.damage(), whole, placeFrame(b.x, b.y, b.width, b.height, frame), pixels);
         // The ad views lie over the app's display: laid again over what was written (all of it when they changed).
-        for (const auto& r : rects) adViews.drawInto(pixels, box, r);
+        for (const auto& r : rects) adViews.drawInto(pixels, stageBox, r);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         surfaceW = surface->w;
         surfaceH = surface->h;
@@ -169,7 +180,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     };
     auto present = [&] {
         if (!ren) {
-            presentSurface(true, nullptr);
+            if (const Picture* frame = cycle.lastFrame()) presentSurface(*frame, true, nullptr);
             return;
         }
         int ow = 0, oh = 0;
@@ -179,7 +190,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
                            static_cast<int>(std::lround(b.width)), static_cast<int>(std::lround(b.height))};
         SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
         SDL_RenderClear(ren);
-        if (uploaded) SDL_RenderCopy(ren, tex, nullptr, &dst);
+        if (uploaded && tex) SDL_RenderCopy(ren, tex, nullptr, &dst);
         adViews.draw(sw, sh, dst); // the ad views lie over the app's display
         SDL_RenderPresent(ren);
     };
@@ -200,6 +211,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
 
     cycle.setInputSource([&] {
         SDL_GetWindowSize(win, &view.windowWidth, &view.windowHeight);
+        fitFrame();
         SDL_Event ev;
         while (running && SDL_PollEvent(&ev)) {
             switch (translateEvent(ev, stage, pointer, view)) {
@@ -220,12 +232,19 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         const auto t0 = std::chrono::steady_clock::now();
         if (!ren) {
             double writeMs = 0;
-            presentSurface(!uploaded, &writeMs);
+            presentSurface(frame, !uploaded, &writeMs);
             uploaded = true;
             cycle.reportPresent(writeMs, FrameStats::since(t0) - writeMs);
             return;
         }
         frame.flush();
+        if (!tex || texW != frame.width() || texH != frame.height()) {
+            // A frame of another size is drawn whole: the new texture gets all of it below.
+            if (tex) SDL_DestroyTexture(tex);
+            tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height());
+            texW = frame.width();
+            texH = frame.height();
+        }
         // The texture keeps the rest: only what was drawn again goes up.
         for (const auto& r : cycle.damage()) {
             const SDL_Rect area{r.x0, r.y0, r.width(), r.height()};

@@ -27,9 +27,19 @@ struct PixmanImage {
     PixmanImage& operator=(const PixmanImage&) = delete;
 };
 
+// 1:1 at whole pixels: the frame is copied as it is.
+bool copiedAsIs(const StageBox& box) { return box.scale == 1.0 && box.x == std::floor(box.x) && box.y == std::floor(box.y); }
+
 // Composites `src` (stage pixels at stage position `at`) into `dst` over the window rectangle `r`.
 void composite(pixman_op_t op, pixman_image_t* src, double atX, double atY, const StageBox& box, pixman_image_t* dst,
                const PixelRect& r) {
+    if (copiedAsIs(box) && atX == 0 && atY == 0) { // pixman's fastest path
+        pixman_image_set_transform(src, nullptr);
+        pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        const int dx = static_cast<int>(box.x), dy = static_cast<int>(box.y);
+        pixman_image_composite32(op, src, nullptr, dst, r.x0 - dx, r.y0 - dy, 0, 0, r.x0, r.y0, r.width(), r.height());
+        return;
+    }
     // The transform takes a window pixel to the source: back through the box, then to the layer's own pixels.
     pixman_transform_t t;
     const double inv = 1.0 / box.scale;
@@ -46,12 +56,19 @@ void composite(pixman_op_t op, pixman_image_t* src, double atX, double atY, cons
 // The window pixels whose bilinear samples read any of the stage pixels in `r`: a sample reaches one stage pixel to
 // each side of where it falls, which is half a window pixel plus half a stage pixel away.
 PixelRect toWindow(const PixelRect& r, const StageBox& box) {
-    const int m = static_cast<int>(std::ceil(0.5 * box.scale + 0.5));
+    // (A copy as it is reads nothing beside the pixel.)
+    const int m = copiedAsIs(box) ? 0 : static_cast<int>(std::ceil(0.5 * box.scale + 0.5));
     return {static_cast<int>(std::floor(box.x + r.x0 * box.scale)) - m, static_cast<int>(std::floor(box.y + r.y0 * box.scale)) - m,
             static_cast<int>(std::ceil(box.x + r.x1 * box.scale)) + m, static_cast<int>(std::ceil(box.y + r.y1 * box.scale)) + m};
 }
 
 } // namespace
+
+StageBox placeFrame(double x, double y, double width, double height, const Picture& frame) {
+    if (std::abs(width - frame.width()) < 1 && std::abs(height - frame.height()) < 1)
+        return {std::round(x), std::round(y), 1.0};
+    return {x, y, width / std::max(1, frame.width())};
+}
 
 std::vector<PixelRect> scaleDamage(const Picture& frame, const std::vector<PixelRect>& damage, bool whole,
                                    const StageBox& box, WindowPixels window) {

@@ -22,8 +22,12 @@ struct StageBox {
     double x = 0, y = 0, scale = 1;
 };
 
-// Scales the parts of `frame` that changed (`damage`, in stage pixels) into `window` at `box`, bilinear as a GPU's
-// linear filter scales, and returns the window rectangles written. Each window pixel depends only on the frame,
+// Where `frame` lies in the window when the stage's box there is (x, y, width, height): a frame drawn at the box's
+// own size (within a pixel) lies at whole pixels, 1:1, and is copied as it is; any other is scaled to the box.
+StageBox placeFrame(double x, double y, double width, double height, const Picture& frame);
+
+// Scales the parts of `frame` that changed (`damage`, in the frame's pixels) into `window` at `box`, bilinear as a
+// GPU's linear filter scales (copied as they are at scale 1 and whole pixels), and returns the window rectangles written. Each window pixel depends only on the frame,
 // so writing the damage alone leaves the window as scaling the whole frame would. `whole` writes everything,
 // bars included (a first frame, a resize).
 std::vector<PixelRect> scaleDamage(const Picture& frame, const std::vector<PixelRect>& damage, bool whole,

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
+#include "platform/raster/Picture.h"
+#include "platform/sdl/ScaledDamage.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/testing/AdCovers.h"
 #include "platform/testing/TestRuntime.h"
@@ -147,4 +154,54 @@ TEST(SdlInput, APressOnTheBarsDoesNotReachTheStageButAReleaseThereEndsTheStroke)
     EXPECT_TRUE(rt.stage().pointerIsDown());
     platform::sdl::translateEvent(button(SDL_MOUSEBUTTONUP, 950, 500), rt.stage(), pointer, view);
     EXPECT_FALSE(rt.stage().pointerIsDown());
+}
+
+// With the stage drawn at the window's own size, a press lands on what that smaller frame shows under the pointer:
+// the pixels along a target's drawn edge press it, and those beside it do not.
+TEST(SdlInput, APressLandsOnWhatTheFrameDrawnAtTheWindowsSizeShowsThere) {
+    for (const auto& [ww, wh] : {std::pair{540, 960}, std::pair{559, 994}, std::pair{700, 1000}, std::pair{400, 1000}}) {
+        SCOPED_TRACE(::testing::Message() << ww << "x" << wh);
+        platform::testing::TestRuntime rt;
+        auto target = std::make_shared<platform::Sprite>();
+        target->graphics().beginFill(0xff0000, 1);
+        target->graphics().drawRect(0, 0, 101, 97);
+        target->setPosition(603.5, 1001.25);
+        rt.stage().addChild(target);
+        int presses = 0;
+        auto pressed = target->addEventListener(platform::events::MOUSE_DOWN, [&](platform::Event&) { ++presses; });
+        const StageView view{ww, wh, 1080, 1920};
+        const StageView::Box b = view.fit(ww, wh);
+        platform::Renderer renderer;
+        renderer.setFrameScale(b.width / 1080);
+        std::shared_ptr<platform::Picture> frame;
+        renderer.renderStage(rt.stage(), frame, true);
+        const platform::sdl::StageBox box = platform::sdl::placeFrame(b.x, b.y, b.width, b.height, *frame);
+        ASSERT_EQ(box.scale, 1.0) << "drawn at the window's size, the frame is shown as it is";
+        // The target as drawn, in frame pixels.
+        platform::PixelRect red{frame->width(), frame->height(), 0, 0};
+        for (int y = 0; y < frame->height(); ++y)
+            for (int x = 0; x < frame->width(); ++x)
+                if (frame->getPixel32(x, y) == 0xffff0000u) red = {std::min(red.x0, x), std::min(red.y0, y), std::max(red.x1, x + 1), std::max(red.y1, y + 1)};
+        ASSERT_FALSE(red.empty());
+        platform::sdl::PointerState pointer;
+        auto pressAt = [&](int fx, int fy) {
+            presses = 0;
+            const int wx = fx + static_cast<int>(box.x), wy = fy + static_cast<int>(box.y);
+            platform::sdl::translateEvent(button(SDL_MOUSEBUTTONDOWN, wx, wy), rt.stage(), pointer, view);
+            platform::sdl::translateEvent(button(SDL_MOUSEBUTTONUP, wx, wy), rt.stage(), pointer, view);
+            return presses;
+        };
+        // A pointer's place is its pixel's corner, as at the device's size: the drawn edge and the target agree
+        // within that pixel.
+        for (int x = red.x0 + 1; x < red.x1 - 1; ++x) {
+            EXPECT_EQ(pressAt(x, red.y0 + 1), 1) << x;
+            EXPECT_EQ(pressAt(x, red.y1 - 1), 1) << x;
+        }
+        for (int y = red.y0 + 1; y < red.y1 - 1; ++y) {
+            EXPECT_EQ(pressAt(red.x0 + 1, y), 1) << y;
+            EXPECT_EQ(pressAt(red.x1 - 1, y), 1) << y;
+        }
+        EXPECT_EQ(pressAt(red.x0 - 2, red.y0), 0);
+        EXPECT_EQ(pressAt(red.x1 + 1, red.y1 + 1), 0);
+    }
 }
