@@ -142,15 +142,21 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
 
     // A window smaller than the device screen has the stage drawn at its own pixel size, so that a frame costs what
     // the window shows and needs no scaling to be shown; a larger one has it drawn at the device's size and scaled up.
+    // GLIMMER_FRAME=device keeps the device's size whatever the window's (to compare the two).
+    const char* frameChoice = std::getenv("GLIMMER_FRAME");
+    const bool deviceFrame = frameChoice && std::string(frameChoice) == "device";
     auto fitFrame = [&] {
+        if (deviceFrame) return;
         int pw = 0, ph = 0;
         if (!ren || SDL_GetRendererOutputSize(ren, &pw, &ph) != 0) SDL_GetWindowSizeInPixels(win, &pw, &ph);
         if (pw <= 0 || ph <= 0) return;
         const StageView::Box b = view.fit(pw, ph);
-        cycle.setFrameScale(std::min(1.0, b.width / std::max(1, sw)));
+        const double fitted = std::min(1.0, b.width / std::max(1, sw));
+        if (fitted == cycle.frameScale()) return;
+        cycle.setFrameScale(fitted);
+        cycle.note("the stage is drawn at " + std::to_string(fitted) + " of the device's pixels");
     };
     fitFrame();
-    rt.frames().note("the stage is drawn at " + std::to_string(cycle.frameScale()) + " of the device's pixels");
 
     // Writes what changed of `frame` (everything when `whole`) into the window's pixels and shows those parts.
     // Returns false when the window has no pixels of a kind this can write.
