@@ -176,6 +176,13 @@ TEST(FrameScale, DamageIsInTheFramesPixels) {
     EXPECT_EQ(frame->width(), 270);
     ASSERT_EQ(r.damage().size(), 1u);
     EXPECT_EQ(r.damage()[0], (PixelRect{0, 0, 270, 480}));
+    // So does a scale that rounds to the same size, though nothing else changed.
+    r.setFrameScale(0.2501);
+    ASSERT_TRUE(r.renderStage(scene.stage(), frame));
+    EXPECT_EQ(frame->width(), 270);
+    ASSERT_EQ(r.damage().size(), 1u);
+    EXPECT_EQ(r.damage()[0], (PixelRect{0, 0, 270, 480}));
+    EXPECT_FALSE(r.renderStage(scene.stage(), frame));
 }
 
 // A picture is scaled once for all that show it, again when it changes, and the copies of another scale go.

@@ -26,15 +26,12 @@ void Renderer::setThreads(int n) {
 
 void Renderer::setFrameScale(double s) { frameScale_ = s > 0 && s < 1 ? s : 1.0; }
 
-int Renderer::frameWidth(const Stage& stage) const {
-    const int w = stage.stageWidth();
-    return frameScale_ == 1 ? w : std::max(1, static_cast<int>(std::lround(w * frameScale_)));
+int Renderer::toFrame(int stagePixels) const {
+    return frameScale_ == 1 ? stagePixels : std::max(1, static_cast<int>(std::lround(stagePixels * frameScale_)));
 }
 
-int Renderer::frameHeight(const Stage& stage) const {
-    const int h = stage.stageHeight();
-    return frameScale_ == 1 ? h : std::max(1, static_cast<int>(std::lround(h * frameScale_)));
-}
+int Renderer::frameWidth(const Stage& stage) const { return toFrame(stage.stageWidth()); }
+int Renderer::frameHeight(const Stage& stage) const { return toFrame(stage.stageHeight()); }
 
 void Renderer::scanDamage(const DrawList& list, PixelRect frame, bool everything) {
     const auto bands = static_cast<size_t>((frame.height() + kBandRows - 1) / kBandRows);
@@ -78,7 +75,7 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     const int W = frameWidth(stage), H = frameHeight(stage);
     const bool fresh = !frame || frame->width() != W || frame->height() != H;
     damage_.clear();
-    if (!force && !fresh && !stage.changedSince(mark_)) return false;
+    if (!force && !fresh && !stage.changedSince(mark_) && frameScale_ == drawnScale_) return false;
     if (fresh) frame = std::make_shared<Picture>(W, H);
     if (threads_ > 1 && !pool_) setThreads(threads_);
 

@@ -85,6 +85,7 @@ public:
     static constexpr int kBandRows = 32;
 
 private:
+    int toFrame(int stagePixels) const;
     void scanDamage(const DrawList& list, PixelRect frame, bool everything);
 
     int threads_ = 1;
