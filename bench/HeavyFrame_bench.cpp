@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -104,11 +105,19 @@ void DisplayFrames(benchmark::State& state, platform::testing::TestRuntime& rt, 
     std::shared_ptr<platform::Picture> frame;
     auto& loop = rt.rt().loop();
     renderer.renderStage(rt.stage(), frame);
+    // The whole process's processor time, all threads (spinning ones included), per frame.
+    const auto processCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    const double cpuBefore = processCpu();
     for (auto _ : state) {
         loop.runFrameHandlers();
         benchmark::DoNotOptimize(renderer.renderStage(rt.stage(), frame));
     }
     state.counters["elements"] = static_cast<double>(elements);
+    state.counters["cpu_ms"] = benchmark::Counter((processCpu() - cpuBefore) / static_cast<double>(state.iterations()));
 }
 
 void HeavyFrame_Glimmer(benchmark::State& state) {

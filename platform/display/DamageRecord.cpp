@@ -29,7 +29,8 @@ namespace {
 size_t slotOf(uint64_t node, size_t mask) { return static_cast<size_t>((node * 0x9E3779B97F4A7C15ULL) >> 20) & mask; }
 } // namespace
 
-const DamageRecord::Slot* DamageRecord::find(const std::vector<Slot>& table, uint64_t pass, uint64_t node) {
+template <class Slot>
+const Slot* DamageRecord::find(const std::vector<Slot>& table, uint64_t pass, uint64_t node) {
     if (table.empty()) return nullptr;
     const size_t mask = table.size() - 1;
     for (size_t i = slotOf(node, mask);; i = (i + 1) & mask) {
@@ -39,7 +40,8 @@ const DamageRecord::Slot* DamageRecord::find(const std::vector<Slot>& table, uin
     }
 }
 
-DamageRecord::Slot& DamageRecord::place(std::vector<Slot>& table, uint64_t pass, uint64_t node, bool& fresh) {
+template <class Slot>
+Slot& DamageRecord::place(std::vector<Slot>& table, uint64_t pass, uint64_t node, bool& fresh) {
     const size_t mask = table.size() - 1;
     for (size_t i = slotOf(node, mask);; i = (i + 1) & mask) {
         Slot& s = table[i];
@@ -59,7 +61,7 @@ DamageRecord::Slot& DamageRecord::place(std::vector<Slot>& table, uint64_t pass,
 void DamageRecord::scan(const DrawList& list, size_t from, size_t to, DamageScan& out) const {
     // An object's steps follow each other in the list; together they make its signature and its place.
     const auto& ops = list.ops;
-    const auto& last = tables_[last_];
+    const auto& last = drawn_[last_];
     const int lastBand = static_cast<int>(out.cost.size()) - 1;
     for (size_t i = from; i < to;) {
         const uint64_t node = ops[i].node;
@@ -77,8 +79,7 @@ void DamageRecord::scan(const DrawList& list, size_t from, size_t to, DamageScan
             }
         }
         i = j;
-        const Slot* was = find(last, pass_, node);
-        if (was && !was->drawn) was = nullptr;
+        const Drawn* was = find(last, pass_, node);
         if (!was) {
             markBands(out.spans, bounds, bandRows_); // new here
         } else {
@@ -93,9 +94,17 @@ void DamageRecord::scan(const DrawList& list, size_t from, size_t to, DamageScan
 }
 
 const RecordedSubtree* DamageRecord::recorded(uint64_t node) const {
-    const Slot* s = find(tables_[last_], pass_, node);
-    return s && s->recorded ? &s->subtree : nullptr;
+    const Recorded* s = find(recorded_[last_], pass_, node);
+    return s ? &s->subtree : nullptr;
 }
+
+namespace {
+// A table for `entries` entries, at most half full; one that is large enough stays as it is.
+template <class Slot>
+void sizeFor(std::vector<Slot>& table, size_t entries) {
+    if (table.size() < 2 * entries || table.empty()) table.assign(std::bit_ceil(std::max<size_t>(256, 2 * entries)), Slot{});
+}
+} // namespace
 
 void DamageRecord::update(const std::vector<DamageScan>& scans, size_t used, const std::vector<RecordedSubtree>& subtrees,
                           std::vector<PixelRect>& spans) {
@@ -105,20 +114,17 @@ void DamageRecord::update(const std::vector<DamageScan>& scans, size_t used, con
         known += scans[k].known;
     }
     const uint64_t pass = pass_ + 1;
-    auto& now = tables_[1 - last_];
-    const auto& last = tables_[last_];
-    const size_t entries = objects + subtrees.size();
-    if (now.size() < 2 * entries || now.empty()) now.assign(std::bit_ceil(std::max<size_t>(1024, 2 * entries)), Slot{});
+    auto& now = drawn_[1 - last_];
+    const auto& last = drawn_[last_];
+    sizeFor(now, objects);
     size_t count = 0;
     for (size_t k = 0; k < used; ++k)
         for (const auto& d : scans[k].drawn) {
             bool fresh = false;
-            Slot& s = place(now, pass, d.node, fresh);
+            Drawn& s = place(now, pass, d.node, fresh);
             if (fresh) {
                 s.bounds = d.bounds;
                 s.signature = d.signature;
-                s.drawn = true;
-                s.recorded = false;
                 ++count;
                 continue;
             }
@@ -127,25 +133,22 @@ void DamageRecord::update(const std::vector<DamageScan>& scans, size_t used, con
             if (d.known) --known;
             markBands(spans, d.bounds, bandRows_);
             markBands(spans, s.bounds, bandRows_);
-            if (const Slot* was = find(last, pass_, d.node); was && was->drawn) markBands(spans, was->bounds, bandRows_);
+            if (const Drawn* was = find(last, pass_, d.node)) markBands(spans, was->bounds, bandRows_);
             s.bounds = s.bounds.united(d.bounds);
             s.signature = mixSignature(s.signature, d.signature);
         }
+    auto& recorded = recorded_[1 - last_];
+    sizeFor(recorded, subtrees.size());
     for (const auto& r : subtrees) {
         bool fresh = false;
-        Slot& s = place(now, pass, r.node, fresh);
-        if (fresh) s.drawn = false;
-        GLIMMER_INVARIANT(fresh || !s.recorded, "an object is recorded once a frame");
-        s.recorded = true;
+        Recorded& s = place(recorded, pass, r.node, fresh);
+        GLIMMER_INVARIANT(fresh, "an object is recorded once a frame");
         s.subtree = r;
     }
     // What was drawn last time and is no longer leaves its place to draw again.
     if (known < count_)
-        for (const auto& s : last) {
-            if (s.pass != pass_ || !s.drawn) continue;
-            const Slot* still = find(now, pass, s.node);
-            if (!still || !still->drawn) markBands(spans, s.bounds, bandRows_);
-        }
+        for (const auto& s : last)
+            if (s.pass == pass_ && !find(now, pass, s.node)) markBands(spans, s.bounds, bandRows_);
     pass_ = pass;
     last_ = 1 - last_;
     count_ = count;

@@ -61,21 +61,30 @@ public:
     size_t size() const { return count_; }
 
 private:
-    struct Slot {
+    // Open addressing by id. A slot holds an entry of the frame with its pass number; a slot of an older frame
+    // counts as free, so no table is ever cleared. What was drawn and what was recorded are kept apart: the
+    // recorder asks for every object it meets, and most objects of a busy frame (those that show a slot's picture)
+    // have no recorded subtree, so that table stays small and its misses cheap; the drawn table's slots stay small
+    // too, as it is read by every step of the scan.
+    struct Drawn {
         uint64_t node = 0;
-        uint64_t pass = 0; // the slot holds an object of the frame with this pass number (else it is free)
+        uint64_t pass = 0;
         PixelRect bounds;
         uint64_t signature = 0;
-        bool drawn = false;    // bounds and signature hold what it drew
-        bool recorded = false; // subtree holds where its steps lie
+    };
+    struct Recorded {
+        uint64_t node = 0;
+        uint64_t pass = 0;
         RecordedSubtree subtree;
     };
+    template <class Slot>
     static const Slot* find(const std::vector<Slot>& table, uint64_t pass, uint64_t node);
+    template <class Slot>
     static Slot& place(std::vector<Slot>& table, uint64_t pass, uint64_t node, bool& fresh);
     int bandRows_;
-    // Open addressing by id, two tables: the last frame's, read while this one's is filled; they swap each frame,
-    // and a slot of an older frame counts as free, so neither is ever cleared.
-    std::vector<Slot> tables_[2];
+    // The last frame's tables, read while this one's are filled; they swap each frame.
+    std::vector<Drawn> drawn_[2];
+    std::vector<Recorded> recorded_[2];
     int last_ = 0;
     uint64_t pass_ = 0; // the last frame's
     size_t count_ = 0;

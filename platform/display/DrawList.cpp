@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "platform/raster/PictureSurfaces.h"
 #include "platform/raster/SpriteOver.h"
@@ -24,6 +27,53 @@ PixelRect PixelRect::around(const Rect& r, int margin) {
     auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
     return {whole(std::floor(r.x)) - margin, whole(std::floor(r.y)) - margin, whole(std::ceil(r.right())) + margin,
             whole(std::ceil(r.bottom())) + margin};
+}
+
+// Steps are plain values: copied as bytes, left without being destroyed, and storage taken from the allocator holds
+// them without a constructor having run (a type whose copy is trivial may begin its life so).
+static_assert(std::is_trivially_copyable_v<DrawOp> && std::is_trivially_destructible_v<DrawOp>);
+
+DrawSteps::~DrawSteps() {
+    if (data_) std::allocator<DrawOp>().deallocate(data_, capacity_);
+}
+
+DrawSteps& DrawSteps::operator=(const DrawSteps& o) {
+    if (this == &o) return *this;
+    size_ = 0;
+    if (capacity_ < o.size_) reserve(o.size_);
+    if (o.size_) std::memcpy(static_cast<void*>(data_), o.data_, o.size_ * sizeof(DrawOp));
+    size_ = o.size_;
+    return *this;
+}
+
+void DrawSteps::swap(DrawSteps& o) noexcept {
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    std::swap(capacity_, o.capacity_);
+}
+
+void DrawSteps::reserve(size_t n) {
+    if (n <= capacity_) return;
+    DrawOp* more = std::allocator<DrawOp>().allocate(n);
+    if (size_) std::memcpy(static_cast<void*>(more), data_, size_ * sizeof(DrawOp));
+    if (data_) std::allocator<DrawOp>().deallocate(data_, capacity_);
+    data_ = more;
+    capacity_ = n;
+}
+
+void DrawSteps::resize(size_t n) {
+    if (n > size_) {
+        DrawOp* first = grow(n - size_);
+        std::fill(first, end(), DrawOp{});
+    }
+    size_ = n;
+}
+
+DrawOp* DrawSteps::grow(size_t n) {
+    if (size_ + n > capacity_) reserve(std::max(size_ + n, 2 * capacity_));
+    DrawOp* first = data_ + size_;
+    size_ += n;
+    return first;
 }
 
 std::vector<int> allSteps(const DrawList& list) {
@@ -205,13 +255,7 @@ void executeBand(const DrawList& list, const std::vector<int>& which, Picture& t
             break;
         }
     }
-    if (clear && !covered) {
-        const int rowWords = target.stride() / 4;
-        for (int y = clip.y0; y < clip.y1; ++y) {
-            uint32_t* row = target.data() + static_cast<size_t>(y) * rowWords;
-            std::fill(row + clip.x0, row + clip.x1, *clear);
-        }
-    }
+    if (clear && !covered) Picture::fillPixels(target.data(), target.stride() / 4, clip.x0, clip.y0, clip.x1, clip.y1, *clear);
     Band band(target, clip.y0, clip.y1);
     for (size_t k = start; k < which.size(); ++k) {
         const DrawOp& op = list.ops[static_cast<size_t>(which[k])];

@@ -43,9 +43,51 @@ struct DrawOp {
     int keep = -1;                                      // the picture's place in the list's `keep` (-1: none)
 };
 
+// A pass's steps, in order. Like a vector of them, but it keeps its room from pass to pass and can grow by a run
+// of steps left to be written afterwards: the threads that recorded a big container's children in chunks copy
+// them into their place at once, instead of the renderer's thread first building every one of them alone.
+class DrawSteps {
+public:
+    DrawSteps() = default;
+    DrawSteps(const DrawSteps& o) { *this = o; }
+    DrawSteps(DrawSteps&& o) noexcept { swap(o); }
+    DrawSteps& operator=(const DrawSteps& o);
+    DrawSteps& operator=(DrawSteps&& o) noexcept {
+        swap(o);
+        return *this;
+    }
+    ~DrawSteps();
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    DrawOp& operator[](size_t i) { return data_[i]; }
+    const DrawOp& operator[](size_t i) const { return data_[i]; }
+    DrawOp* begin() { return data_; }
+    DrawOp* end() { return data_ + size_; }
+    const DrawOp* begin() const { return data_; }
+    const DrawOp* end() const { return data_ + size_; }
+    DrawOp& back() { return data_[size_ - 1]; }
+    void push_back(const DrawOp& op) {
+        if (size_ == capacity_) reserve(capacity_ ? 2 * capacity_ : 64);
+        data_[size_++] = op;
+    }
+    void clear() { size_ = 0; }
+    // Fewer steps (the last ones go), or more, each a default step.
+    void resize(size_t n);
+    // `n` steps more, at the end, whose every field the caller writes before anything reads them; returns the
+    // first of them.
+    DrawOp* grow(size_t n);
+
+private:
+    void reserve(size_t n);
+    void swap(DrawSteps& o) noexcept;
+    DrawOp* data_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
+};
+
 // The steps of one pass, with the pictures made for it that must live until they are carried out.
 struct DrawList {
-    std::vector<DrawOp> ops;
+    DrawSteps ops;
     std::vector<std::shared_ptr<const Picture>> keep;
     void clear() {
         ops.clear();

@@ -13,10 +13,18 @@ namespace platform {
 
 void Recorder::compositeAt(const Picture& src, int x, int y, double alpha) {
     if (alpha <= 0) return;
-    const PixelRect bounds = target_.intersected({x, y, x + src.width(), y + src.height()});
+    PixelRect bounds = target_.intersected({x, y, x + src.width(), y + src.height()});
     if (bounds.empty()) return;
     const auto coverage = src.coverage();
     if (coverage == Picture::Coverage::Transparent) return; // an empty layer changes nothing
+    if (alpha >= 1) {
+        // The visible runs a full-opacity composite keeps to, found here, once, not by bands racing for them; the
+        // step changes nothing outside their box (a round sprite's corners), so neither the damage nor the bands
+        // it is drawn in include that.
+        const Picture::Box& v = src.visibleBox();
+        bounds = bounds.intersected({x + v.x0, y + v.y0, x + v.x1, y + v.y1});
+        if (bounds.empty()) return;
+    }
     DrawOp op;
     op.kind = DrawOp::Kind::Composite;
     op.picture = &src;
@@ -24,8 +32,6 @@ void Recorder::compositeAt(const Picture& src, int x, int y, double alpha) {
     op.y = y;
     op.alpha = std::min(alpha, 1.0);
     op.opaque = op.alpha >= 1 && coverage == Picture::Coverage::Opaque;
-    // The visible runs a full-opacity composite keeps to: found here, once, not by bands racing for them.
-    if (op.alpha >= 1) src.rowSpans();
     op.bounds = bounds;
     op.node = owner_;
     op.version = src.version();
@@ -262,11 +268,12 @@ void Recorder::recordInChunks(Container& c, const Matrix& m, double alpha, uint6
             at[k + 1] = at[k] + lists[k].ops.size();
             keptAt[k + 1] = keptAt[k] + static_cast<int>(lists[k].keep.size());
         }
-        list_->ops.resize(at.back());
+        list_->ops.grow(at.back() - at.front()); // written below, each chunk's by the thread that recorded it
+        DrawOp* const joined = list_->ops.begin();
         pool_->parallelForByThread(chunks, [&](int k) {
             const auto chunk = static_cast<size_t>(k);
             const auto& ops = lists[chunk].ops;
-            auto to = list_->ops.begin() + static_cast<ptrdiff_t>(at[chunk]);
+            DrawOp* to = joined + at[chunk];
             for (const auto& op : ops) {
                 *to = op;
                 if (op.keep >= 0) to->keep += keptAt[chunk];

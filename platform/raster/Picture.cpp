@@ -63,13 +63,16 @@ const std::vector<Picture::RowSpan>& Picture::rowSpans() const {
     flush();
     spans_.resize(static_cast<size_t>(height_));
     const int rowWords = stride_ / 4;
+    Box box{width_, height_, 0, 0};
     for (int y = 0; y < height_; ++y) {
         const uint32_t* row = data_ + static_cast<size_t>(y) * rowWords;
         int a = 0, b = width_;
         while (a < b && row[a] == 0) ++a;
         while (b > a && row[b - 1] == 0) --b;
         spans_[static_cast<size_t>(y)] = {a, b};
+        if (a < b) box = {std::min(box.x0, a), std::min(box.y0, y), std::max(box.x1, b), y + 1};
     }
+    visible_ = box.x0 < box.x1 ? box : Box{};
     spansVersion_.store(version_, std::memory_order_release);
     return spans_;
 }
@@ -117,12 +120,14 @@ void Picture::fillRect(int x, int y, int w, int h, uint32_t argb) {
     int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
     if (x0 >= x1 || y0 >= y1) return;
     cairo_surface_flush(surface_);
-    const uint32_t v = premultiply(argb);
-    for (int yy = y0; yy < y1; ++yy) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(data_) + yy * stride_);
-        std::fill(row + x0, row + x1, v);
-    }
+    fillPixels(data_, stride_ / 4, x0, y0, x1, y1, premultiply(argb));
     changed();
+}
+
+void Picture::fillPixels(uint32_t* rows, int strideWords, int x0, int y0, int x1, int y1, uint32_t value) {
+    if (x0 >= x1 || y0 >= y1) return;
+    if (pixman_fill(rows, strideWords, 32, x0, y0, x1 - x0, y1 - y0, value)) return;
+    for (int y = y0; y < y1; ++y) std::fill(rows + static_cast<ptrdiff_t>(y) * strideWords + x0, rows + static_cast<ptrdiff_t>(y) * strideWords + x1, value);
 }
 
 void Picture::copyFrom(const Picture& other) {

@@ -70,6 +70,18 @@ public:
         int32_t x0, x1;
     };
     const std::vector<RowSpan>& rowSpans() const;
+    // The smallest box [x0, x1) x [y0, y1) that holds every row's run, found with them (empty: nothing visible).
+    struct Box {
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    const Box& visibleBox() const {
+        rowSpans();
+        return visible_;
+    }
+
+    // Sets every pixel of the rows [y0, y1) x columns [x0, x1) of `rows` (a picture's pixels, `strideWords` to a row)
+    // to the premultiplied `value`, with pixman's vector code.
+    static void fillPixels(uint32_t* rows, int strideWords, int x0, int y0, int x1, int y1, uint32_t value);
 
     static uint32_t premultiply(uint32_t argb);
     static uint32_t unpremultiply(uint32_t premul);
@@ -87,6 +99,7 @@ private:
     mutable std::mutex statsLock_; // one thread finds the coverage or the runs, the others wait for it
     mutable std::atomic<uint64_t> spansVersion_{0};
     mutable std::vector<RowSpan> spans_;
+    mutable Box visible_;
 };
 
 using PicturePtr = std::shared_ptr<Picture>;
