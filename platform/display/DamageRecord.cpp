@@ -14,6 +14,7 @@ void DamageScan::reset(size_t bands) {
     for (auto& s : steps) s.clear();
     drawn.clear();
     known = 0;
+    inPlace = 0;
 }
 
 void markBands(std::vector<PixelRect>& spans, const PixelRect& r, int bandRows) {
@@ -58,10 +59,22 @@ Slot& DamageRecord::place(std::vector<Slot>& table, uint64_t pass, uint64_t node
     }
 }
 
+const DamageScan::Drawn* DamageRecord::lastDrawn(uint64_t node, uint32_t first, size_t& cursor, bool& inPlace) const {
+    const auto& last = drawn_[last_];
+    while (cursor < last.size() && last[cursor].first < first) ++cursor;
+    inPlace = cursor < last.size() && last[cursor].first == first && last[cursor].node == node;
+    if (inPlace) return &last[cursor];
+    const Index* at = find(index_, indexPass_, node);
+    return at ? &last[at->at] : nullptr;
+}
+
 void DamageRecord::scan(const DrawList& list, size_t from, size_t to, DamageScan& out) const {
     // An object's steps follow each other in the list; together they make its signature and its place.
     const auto& ops = list.ops;
     const auto& last = drawn_[last_];
+    size_t cursor = static_cast<size_t>(
+        std::lower_bound(last.begin(), last.end(), from, [](const DamageScan::Drawn& d, size_t f) { return d.first < f; }) -
+        last.begin());
     const int lastBand = static_cast<int>(out.cost.size()) - 1;
     for (size_t i = from; i < to;) {
         const uint64_t node = ops[i].node;
@@ -78,18 +91,20 @@ void DamageRecord::scan(const DrawList& list, size_t from, size_t to, DamageScan
                 out.steps[static_cast<size_t>(band)].push_back(static_cast<int>(j));
             }
         }
-        i = j;
-        const Drawn* was = find(last, pass_, node);
+        bool inPlace = false;
+        const DamageScan::Drawn* was = lastDrawn(node, static_cast<uint32_t>(i), cursor, inPlace);
         if (!was) {
             markBands(out.spans, bounds, bandRows_); // new here
         } else {
             ++out.known;
+            if (inPlace) ++out.inPlace;
             if (was->signature != signature || was->bounds != bounds) {
                 markBands(out.spans, was->bounds, bandRows_); // where it was
                 markBands(out.spans, bounds, bandRows_);      // and where it is
             }
         }
-        out.drawn.push_back({node, bounds, signature, was != nullptr});
+        out.drawn.push_back({node, bounds, signature, static_cast<uint32_t>(i), was != nullptr});
+        i = j;
     }
 }
 
@@ -108,35 +123,46 @@ void sizeFor(std::vector<Slot>& table, size_t entries) {
 
 void DamageRecord::update(const std::vector<DamageScan>& scans, size_t used, const std::vector<RecordedSubtree>& subtrees,
                           std::vector<PixelRect>& spans) {
-    size_t objects = 0, known = 0;
+    size_t objects = 0, known = 0, inPlace = 0;
     for (size_t k = 0; k < used; ++k) {
         objects += scans[k].drawn.size();
         known += scans[k].known;
+        inPlace += scans[k].inPlace;
     }
     const uint64_t pass = pass_ + 1;
-    auto& now = drawn_[1 - last_];
     const auto& last = drawn_[last_];
-    sizeFor(now, objects);
-    size_t count = 0;
-    for (size_t k = 0; k < used; ++k)
-        for (const auto& d : scans[k].drawn) {
+    auto& now = drawn_[1 - last_];
+    now.clear();
+    now.reserve(objects);
+    for (size_t k = 0; k < used; ++k) now.insert(now.end(), scans[k].drawn.begin(), scans[k].drawn.end());
+    // Every object where the last frame had it, and no other: the same objects in the same order, so the index
+    // still tells each one's place. Else it is made again, and what the last frame drew and this one does not
+    // leaves its place to draw again.
+    if (inPlace != objects || objects != last.size()) {
+        ++indexPass_;
+        sizeFor(index_, objects);
+        for (size_t k = 0; k < now.size(); ++k) {
             bool fresh = false;
-            Drawn& s = place(now, pass, d.node, fresh);
+            Index& s = place(index_, indexPass_, now[k].node, fresh);
             if (fresh) {
-                s.bounds = d.bounds;
-                s.signature = d.signature;
-                ++count;
+                s.at = static_cast<uint32_t>(k);
                 continue;
             }
-            // Steps of one object apart from each other: not as the recorder records them.
+            // Steps of one object apart from each other: not as the recorder records them. Drawn again whole,
+            // kept as one entry.
             GLIMMER_INVARIANT(false, "an object's steps lie in one run of the list, so no object lies in two chunks");
-            if (d.known) --known;
-            markBands(spans, d.bounds, bandRows_);
-            markBands(spans, s.bounds, bandRows_);
-            if (const Drawn* was = find(last, pass_, d.node)) markBands(spans, was->bounds, bandRows_);
-            s.bounds = s.bounds.united(d.bounds);
-            s.signature = mixSignature(s.signature, d.signature);
+            auto& first = now[s.at];
+            if (now[k].known) --known;
+            markBands(spans, now[k].bounds, bandRows_);
+            markBands(spans, first.bounds, bandRows_);
+            first.bounds = first.bounds.united(now[k].bounds);
+            first.signature = mixSignature(first.signature, now[k].signature);
+            now[k].node = 0;
         }
+        if (known < last.size())
+            for (const auto& d : last)
+                if (d.node != 0 && !find(index_, indexPass_, d.node)) markBands(spans, d.bounds, bandRows_);
+    }
     auto& recorded = recorded_[1 - last_];
     sizeFor(recorded, subtrees.size());
     for (const auto& r : subtrees) {
@@ -145,13 +171,8 @@ void DamageRecord::update(const std::vector<DamageScan>& scans, size_t used, con
         GLIMMER_INVARIANT(fresh, "an object is recorded once a frame");
         s.subtree = r;
     }
-    // What was drawn last time and is no longer leaves its place to draw again.
-    if (known < count_)
-        for (const auto& s : last)
-            if (s.pass == pass_ && !find(now, pass, s.node)) markBands(spans, s.bounds, bandRows_);
     pass_ = pass;
     last_ = 1 - last_;
-    count_ = count;
 }
 
 } // namespace platform

@@ -14,6 +14,7 @@ struct DamageScan {
         uint64_t node = 0;
         PixelRect bounds;
         uint64_t signature = 0;
+        uint32_t first = 0; // its first step in the frame's list
         bool known = false; // the last frame drew it too
     };
     std::vector<PixelRect> spans;
@@ -21,6 +22,7 @@ struct DamageScan {
     std::vector<std::vector<int>> steps;
     std::vector<Drawn> drawn;
     size_t known = 0;
+    size_t inPlace = 0; // of those, found where the last frame's steps had them
     // Readies it for a frame of `bands` bands.
     void reset(size_t bands);
 };
@@ -58,36 +60,43 @@ public:
     // What the last frame recorded of `node` and everything in it (none: it must be recorded).
     const RecordedSubtree* recorded(uint64_t node) const;
     // Objects that drew in the last frame.
-    size_t size() const { return count_; }
+    size_t size() const { return drawn_[last_].size(); }
 
 private:
-    // Open addressing by id. A slot holds an entry of the frame with its pass number; a slot of an older frame
-    // counts as free, so no table is ever cleared. What was drawn and what was recorded are kept apart: the
-    // recorder asks for every object it meets, and most objects of a busy frame (those that show a slot's picture)
-    // have no recorded subtree, so that table stays small and its misses cheap; the drawn table's slots stay small
-    // too, as it is read by every step of the scan.
-    struct Drawn {
+    // Open addressing by id. A slot holds an entry while its pass number is the table's; one with an older number
+    // counts as free, so no table is ever cleared.
+    template <class Slot>
+    static const Slot* find(const std::vector<Slot>& table, uint64_t pass, uint64_t node);
+    template <class Slot>
+    static Slot& place(std::vector<Slot>& table, uint64_t pass, uint64_t node, bool& fresh);
+    // What the last frame drew, found for `node` whose steps begin at `first`: where the last frame's steps had it
+    // (a frame mostly draws what the last drew, in the same order: the scan walks the record beside the list,
+    // reading it in order), else through the index. `cursor` follows the scan through the record.
+    const DamageScan::Drawn* lastDrawn(uint64_t node, uint32_t first, size_t& cursor, bool& inPlace) const;
+    int bandRows_;
+    // Per frame, what each object drew, in drawing order: the last frame's, and this one's, filled by update();
+    // they swap each frame. An entry whose node is 0 is none (its object's steps were merged into another's).
+    std::vector<DamageScan::Drawn> drawn_[2];
+    // Object id -> its place in the record of the last frame. Made again only when the objects or their order
+    // change: a frame that draws the same objects in the same order (most frames, whatever they change) keeps it.
+    struct Index {
         uint64_t node = 0;
         uint64_t pass = 0;
-        PixelRect bounds;
-        uint64_t signature = 0;
+        uint32_t at = 0;
     };
+    std::vector<Index> index_;
+    uint64_t indexPass_ = 0;
+    // The subtrees the last frame recorded, and this one's; apart from the drawn objects: the recorder asks for
+    // every object it meets, and in a busy frame most (those showing a slot's picture) have none, so the misses
+    // probe a small table.
     struct Recorded {
         uint64_t node = 0;
         uint64_t pass = 0;
         RecordedSubtree subtree;
     };
-    template <class Slot>
-    static const Slot* find(const std::vector<Slot>& table, uint64_t pass, uint64_t node);
-    template <class Slot>
-    static Slot& place(std::vector<Slot>& table, uint64_t pass, uint64_t node, bool& fresh);
-    int bandRows_;
-    // The last frame's tables, read while this one's are filled; they swap each frame.
-    std::vector<Drawn> drawn_[2];
     std::vector<Recorded> recorded_[2];
     int last_ = 0;
     uint64_t pass_ = 0; // the last frame's
-    size_t count_ = 0;
 };
 
 } // namespace platform

@@ -12,17 +12,6 @@
 
 namespace platform {
 
-PixelRect PixelRect::intersected(const PixelRect& o) const {
-    PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-    return r.empty() ? PixelRect{} : r;
-}
-
-PixelRect PixelRect::united(const PixelRect& o) const {
-    if (o.empty()) return *this;
-    if (empty()) return o;
-    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-}
-
 PixelRect PixelRect::around(const Rect& r, int margin) {
     auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
     return {whole(std::floor(r.x)) - margin, whole(std::floor(r.y)) - margin, whole(std::ceil(r.right())) + margin,

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,9 +17,16 @@ struct PixelRect {
     bool empty() const { return x0 >= x1 || y0 >= y1; }
     int width() const { return x1 - x0; }
     int height() const { return y1 - y0; }
-    PixelRect intersected(const PixelRect& o) const;
+    PixelRect intersected(const PixelRect& o) const {
+        const PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        return r.empty() ? PixelRect{} : r;
+    }
     // The smallest rectangle holding both (an empty one adds nothing).
-    PixelRect united(const PixelRect& o) const;
+    PixelRect united(const PixelRect& o) const {
+        if (o.empty()) return *this;
+        if (empty()) return o;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
     bool contains(const PixelRect& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
     bool operator==(const PixelRect&) const = default;
     // The whole pixels that the rectangle `r` touches, with `margin` pixels more on every side.

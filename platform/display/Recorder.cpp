@@ -197,6 +197,28 @@ bool Recorder::takeRecorded(const RecordedSubtree& was) {
     return true;
 }
 
+namespace {
+
+// Recording thousands of children is bound by fetching each object from memory (an object spans several cache
+// lines, a brush element holds its bitmap behind a pointer): the objects a few children ahead are asked for while
+// this one is recorded, and the first child of a container a little closer, once its own lines are there.
+constexpr size_t kAhead = 8, kChildAhead = 4;
+constexpr size_t kObjectBytes = 320;
+
+inline void prefetchObject(const void* p) {
+    const char* at = static_cast<const char*>(p);
+    for (size_t b = 0; b < kObjectBytes; b += 64) __builtin_prefetch(at + b);
+}
+
+inline void prefetchAhead(const std::vector<DisplayObjectPtr>& kids, size_t i, size_t end) {
+    if (i + kAhead < end) prefetchObject(kids[i + kAhead].get());
+    if (i + kChildAhead < end)
+        if (const Container* c = kids[i + kChildAhead]->asContainer(); c && !c->children().empty())
+            prefetchObject(c->children().front().get());
+}
+
+} // namespace
+
 void Recorder::drawChild(DisplayObject& child, const Matrix& m, double alpha, uint64_t path) {
     if (!child.visible() || child.alpha() <= 0) return;
     if (threadSafeOnly_) {
@@ -257,7 +279,10 @@ void Recorder::recordInChunks(Container& c, const Matrix& m, double alpha, uint6
         sub.eachFrame_ = false;
         const size_t from = kids.size() * chunk / static_cast<size_t>(chunks);
         const size_t to = kids.size() * (chunk + 1) / static_cast<size_t>(chunks);
-        for (size_t i = from; i < to && threadSafe.load(std::memory_order_relaxed); ++i) sub.drawChild(*kids[i], m, alpha, path);
+        for (size_t i = from; i < to && threadSafe.load(std::memory_order_relaxed); ++i) {
+            prefetchAhead(kids, i, to);
+            sub.drawChild(*kids[i], m, alpha, path);
+        }
         eachFrame[chunk] = sub.eachFrame_;
     });
     recorded = threadSafe.load();
@@ -302,8 +327,13 @@ void Recorder::drawChildren(Container& c, const Matrix& m, double alpha) {
     const uint64_t path = path_;
     bool recorded = false;
     if (pool_ && chunkLists_ && c.children().size() >= kChildrenRecordedInChunks) recordInChunks(c, m, alpha, path, recorded);
-    if (!recorded)
-        for (const auto& child : c.children()) drawChild(*child, m, alpha, path);
+    if (!recorded) {
+        const auto& kids = c.children();
+        for (size_t i = 0; i < kids.size(); ++i) {
+            prefetchAhead(kids, i, kids.size());
+            drawChild(*kids[i], m, alpha, path);
+        }
+    }
     owner_ = owner;
     path_ = path;
 }
