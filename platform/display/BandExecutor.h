@@ -13,8 +13,9 @@ namespace platform {
 class Picture;
 class WorkerPool;
 
-// Carries out a frame's steps in its damaged bands: the bands are grouped into chunks of work of about equal cost,
-// which the renderer's threads draw at once, each chunk's rows by one thread, each thread with a state of its own.
+// Carries out a frame's steps in its damaged bands: the bands are the chunks of work (neighbouring bands of little
+// cost joined), which the renderer's threads draw at once, each chunk's rows by one thread, each thread with a
+// state of its own.
 class BandExecutor {
 public:
     explicit BandExecutor(int bandRows) : bandRows_(bandRows) {}
