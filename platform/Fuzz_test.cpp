@@ -49,7 +49,8 @@ TEST(Fuzz, MediaFile) {
     }
     std::filesystem::remove_all(dir);
     runFuzzTarget(MediaFile_fuzz_entry, seeds, 4000);
-    // The target's input file goes with each input.
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-        EXPECT_EQ(e.path().filename().string().find("glimmer-media-fuzz-" + std::to_string(::getpid())), std::string::npos) << e.path();
+    // The target's input file goes with each input. Only this process's own name counts: other test programs
+    // fuzz beside it, and a process id may begin with this one's digits.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() /
+                                         ("glimmer-media-fuzz-" + std::to_string(::getpid()))));
 }
