@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 extern "C" {
 #include <libavutil/crc.h>
 }
 
+#include "platform/display/Stage.h"
 #include "platform/media/MediaQueue.h"
 #include "platform/testing/MediaFixtures.h"
 #include "platform/testing/TestRuntime.h"
@@ -215,6 +217,7 @@ TEST_F(MediaQueueTest, VideoFramesFollowTheLoopClockAndLoopWithCuePoints) {
     run(q);
     auto v = q.video("v");
     ASSERT_TRUE(v);
+    rt.stage().addChild(v);
     std::vector<std::pair<std::string, int64_t>> cues;
     ASSERT_TRUE(q.addCuePoint("v", "cue1", 0.001));
     EXPECT_FALSE(q.addCuePoint("nope", "cue1", 0.001));
@@ -249,6 +252,7 @@ TEST(VideoPlayback, TheSameVirtualTimeShowsTheSameFrameEveryRun) {
         rt.advance(0);
         auto v = q.video("v");
         ASSERT_TRUE(v);
+        rt.stage().addChild(v);
         for (int i = 0; i < 40; ++i) {
             rt.advance(37);
             run.push_back(fx::frameNumberOf(*v->picture()));
@@ -258,4 +262,70 @@ TEST(VideoPlayback, TheSameVirtualTimeShowsTheSameFrameEveryRun) {
     // Playback moved on and wrapped: 30 frames a second, one second long, 1.5 s played.
     EXPECT_NE(std::find(seen[0].begin(), seen[0].end(), 29), seen[0].end());
     EXPECT_LT(seen[0].back(), 29);
+}
+
+// A video nobody can see holds its frame and stops decoding once its short queue is full; shown again, it goes on
+// from that frame, its cue points and loop intact. A video that starts hidden plays up to the cue that shows it.
+TEST_F(MediaQueueTest, AVideoNobodySeesHoldsItsFrameAndGoesOnWhenSeen) {
+    ASSERT_TRUE(fx::writeTestVideo(file("v.mp4"), "mp4", 96, 64, 10, 25));
+    MediaQueue q(rt.rt().loop());
+    q.appendVideo("v", file("v.mp4"));
+    run(q);
+    auto v = q.video("v");
+    ASSERT_TRUE(v);
+    auto holder = std::make_shared<platform::Container>();
+    holder->addChild(v);
+    rt.stage().addChild(holder);
+    int cues = 0;
+    ASSERT_TRUE(q.addCuePoint("v", "cue1", 0.001));
+    v->onCuePoint = [&](const std::string&) {
+        ++cues;
+        v->setVisible(true);
+    };
+    // Hidden at the start, it still plays to its first cue, which shows it.
+    rt.advance(100);
+    EXPECT_TRUE(v->visible());
+    EXPECT_EQ(cues, 1);
+
+    auto cover = std::make_shared<platform::Sprite>();
+    cover->graphics().beginFill(0x000000, 1);
+    cover->graphics().drawRect(0, 0, rt.stage().stageWidth(), rt.stage().stageHeight());
+    auto veil = std::make_shared<platform::Sprite>();
+    veil->graphics().beginFill(0x000000, 0.5);
+    veil->graphics().drawRect(0, 0, rt.stage().stageWidth(), rt.stage().stageHeight());
+    const struct {
+        const char* name;
+        std::function<void()> hide, show;
+        bool holds;
+    } cases[] = {
+        {"a hidden parent", [&] { holder->setVisible(false); }, [&] { holder->setVisible(true); }, true},
+        {"off the stage", [&] { holder->removeFromParent(); }, [&] { rt.stage().addChild(holder); }, true},
+        {"outside the stage's area", [&] { holder->setX(-500); }, [&] { holder->setX(0); }, true},
+        {"under an opaque fill", [&] { rt.stage().addChild(cover); }, [&] { cover->removeFromParent(); }, true},
+        {"under a veil that lets it show", [&] { rt.stage().addChild(veil); }, [&] { veil->removeFromParent(); }, false},
+    };
+    for (const auto& c : cases) {
+        rt.advance(20);
+        const int64_t before = v->position(), passes = v->passes();
+        c.hide();
+        rt.advance(1000);
+        if (c.holds) {
+            EXPECT_EQ(v->position(), before) << c.name;
+            EXPECT_EQ(v->passes(), passes) << c.name;
+            EXPECT_EQ(v->seen(), false) << c.name;
+        } else {
+            EXPECT_GT(v->passes(), passes) << c.name;
+        }
+        c.show();
+        rt.advance(100);
+        // Goes on from where it was: four display frames later, two or three video frames on (40 ms each).
+        if (c.holds) {
+            const int64_t moved = (v->position() - before + 400) % 400;
+            EXPECT_GE(moved, 40) << c.name;
+            EXPECT_LE(moved, 160) << c.name;
+        }
+    }
+    // The loop and its cue went on: every pass while seen told the cue once more.
+    rt.advance(800);
+    EXPECT_GE(cues, 3);
 }

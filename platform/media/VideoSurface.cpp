@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/display/Stage.h"
 #include "platform/loop/Loop.h"
 
 namespace platform::media {
@@ -13,6 +14,25 @@ namespace {
 // Frames decoded ahead of the one shown: enough to ride over a slow frame, few enough to keep memory small. A
 // campaign's frame takes a few milliseconds to decode and shows for tens, so two are plenty.
 constexpr size_t kFramesAhead = 2;
+
+// Whether an opaque fill of `above` (or of anything in it) covers the whole of `box` (stage coordinates). Only fills
+// under a plain scale and shift count; anything turned is taken as not covering.
+bool coversBox(const DisplayObject& above, const Rect& box) {
+    if (!above.visible() || above.alpha() < 1) return false;
+    auto* c = const_cast<DisplayObject&>(above).asContainer();
+    if (!c) return false;
+    const Matrix& m = above.concatenatedMatrix();
+    if (m.b == 0 && m.c == 0) {
+        for (const auto& f : c->graphics().fills()) {
+            if (f.alpha < 1) continue;
+            const Rect r = transformedBounds(Rect{f.x, f.y, f.w, f.h}, m);
+            if (r.x <= box.x && r.y <= box.y && r.right() >= box.right() && r.bottom() >= box.bottom()) return true;
+        }
+    }
+    for (const auto& child : c->children())
+        if (child->filters().empty() && coversBox(*child, box)) return true;
+    return false;
+}
 
 struct TimedFrame {
     PicturePtr picture;
@@ -115,8 +135,35 @@ void VideoSurface::addCuePoint(const std::string& name, double seconds) {
     cues_.push_back(Cue{name, static_cast<int64_t>(std::llround(seconds * 1000))});
 }
 
+bool VideoSurface::seen() const {
+    const Stage* s = stage();
+    if (!s) return false;
+    if (!visible() && !(onCuePoint && !cues_.empty())) return false;
+    for (auto p = parent(); p; p = p->parent())
+        if (!p->visible() || p->alpha() <= 0) return false;
+    const Rect box = getBounds();
+    if (box.empty() || box.right() <= 0 || box.bottom() <= 0 || box.x >= s->stageWidth() || box.y >= s->stageHeight())
+        return false;
+    // Whatever is drawn above it, level by level up to the stage.
+    const DisplayObject* node = this;
+    for (auto p = parent(); p; node = p.get(), p = p->parent()) {
+        const auto& siblings = p->children();
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const DisplayObjectPtr& o) { return o.get() == node; });
+        if (it == siblings.end()) continue;
+        for (++it; it != siblings.end(); ++it)
+            if (coversBox(**it, box)) return false;
+    }
+    return true;
+}
+
 void VideoSurface::tick() {
     if (!playing_) return;
+    if (!seen()) {
+        // Nobody sees it: the playback time holds, and with no frame taken the worker stops at a full queue.
+        startUptime_ = loop_.clock().uptime() - lastTarget_;
+        holdWork(false);
+        return;
+    }
     lastTarget_ = loop_.clock().uptime() - startUptime_;
     select(lastTarget_);
 }
