@@ -41,11 +41,21 @@ void drawArt(Recorder& rec, const SvgGraphic& svg, const std::string& id, const 
     auto pic = svg.rendered(id, sx, sy, rec.antialias(), ox, oy);
     rec.compositeHeld(std::move(pic), static_cast<int>(std::lround(m.tx + ox)), static_cast<int>(std::lround(m.ty + oy)), alpha);
 }
+// Whether the graphic's area lands on whole pixels through `m`.
+bool wholePixels(const SvgGraphic& svg, const Matrix& m) {
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return whole(m.tx) && whole(m.ty) && whole(m.tx + m.a * svg.width()) && whole(m.ty + m.d * svg.height());
+}
 } // namespace
 
 Clip::Clip(std::string graphicClass) : graphicClass_(std::move(graphicClass)) {
     looks_ = loadGraphicClass(graphicClass_);
+    for (const auto& look : looks_) look->addUser();
     if (!looks_.empty()) look_ = 1;
+}
+
+Clip::~Clip() {
+    for (const auto& look : looks_) look->dropUser();
 }
 
 std::shared_ptr<Clip> Clip::create(const std::string& graphicClass) {
@@ -104,11 +114,25 @@ bool Clip::hitsOwnContent(double lx, double ly) const { return ownBounds().conta
 
 void Clip::drawOwn(Recorder& rec, const Matrix& m, double alpha) {
     Container::drawOwn(rec, m, alpha);
-    if (look_ > 0) drawArt(rec, *looks_[look_ - 1], "", m, alpha);
+    if (look_ <= 0) return;
+    const SvgGraphic& look = *looks_[look_ - 1];
+    // A flat opaque look fills its area as a rectangle would, where that gives the same pixels as its picture:
+    // unturned, opaque and on whole pixels.
+    if (const auto& flat = look.flatColor(); flat && alpha >= 1 && m.b == 0 && m.c == 0 && wholePixels(look, m)) {
+        rec.fillRects({Graphics::Fill{0, 0, look.width(), look.height(), *flat, 1}}, m, 1);
+        return;
+    }
+    drawArt(rec, look, "", m, alpha);
 }
 
 ClipPart::ClipPart(std::shared_ptr<SvgGraphic> svg, std::string elementId, Rect box)
-    : svg_(std::move(svg)), id_(std::move(elementId)), box_(box) {}
+    : svg_(std::move(svg)), id_(std::move(elementId)), box_(box) {
+    if (svg_) svg_->addUser();
+}
+
+ClipPart::~ClipPart() {
+    if (svg_) svg_->dropUser();
+}
 
 Rect ClipPart::ownBounds() const {
     Rect r = Container::ownBounds();
@@ -136,6 +160,7 @@ void collectArt(const DisplayObject& node, std::map<std::shared_ptr<SvgGraphic>,
                 const std::shared_ptr<SvgGraphic>& svg, const std::string& id) {
     const Matrix m = node.concatenatedMatrix();
     if (!svg || m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) return;
+    if (id.empty() && svg->flatColor() && wholePixels(*svg, m)) return; // filled, never a picture
     out[svg].push_back({id, m.a, m.d});
 }
 

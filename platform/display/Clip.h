@@ -19,6 +19,7 @@ public:
     // Loads the class's looks; an unknown class gives a clip with no looks that draws nothing. Create clips with
     // create(), which also builds the named children of the first look.
     explicit Clip(std::string graphicClass);
+    ~Clip() override;
     static std::shared_ptr<Clip> create(const std::string& graphicClass);
 
     std::string className() const override { return graphicClass_; }
@@ -63,6 +64,7 @@ std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root)
 class ClipPart : public Sprite {
 public:
     ClipPart(std::shared_ptr<SvgGraphic> svg, std::string elementId, Rect box);
+    ~ClipPart() override;
     std::string className() const override { return "ClipPart"; }
     bool hitsOwnContent(double lx, double ly) const override;
     bool threadSafeToRecord() const override { return false; }

@@ -215,6 +215,36 @@ void startSvgParser() {
 
 } // namespace
 
+namespace {
+// The colour of a document that is a single opaque rectangle filling its whole viewport (an empty <defs> aside);
+// nothing for anything more.
+std::optional<uint32_t> flatColorOf(const pugi::xml_node& svg, double width, double height) {
+    for (const auto& a : svg.attributes()) {
+        const std::string name = a.name();
+        if (name != "xmlns" && name != "width" && name != "height" && name != "viewBox") return std::nullopt;
+    }
+    if (svg.attribute("viewBox") && !plainViewBox(svg, width, height)) return std::nullopt;
+    pugi::xml_node rect;
+    for (auto child = svg.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string name = child.name();
+        if (name == "defs" && !child.first_child()) continue;
+        if (name != "rect" || rect) return std::nullopt;
+        rect = child;
+    }
+    if (!rect || rect.first_child()) return std::nullopt;
+    for (const auto& a : rect.attributes()) {
+        const std::string name = a.name();
+        if (name != "x" && name != "y" && name != "width" && name != "height" && name != "fill") return std::nullopt;
+    }
+    const std::string fill = rect.attribute("fill").value();
+    if (num(rect, "x") != 0 || num(rect, "y") != 0 || num(rect, "width") != width || num(rect, "height") != height ||
+        fill.size() != 7 || fill[0] != '#' || fill.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        return std::nullopt;
+    return parseColor(fill, 0);
+}
+} // namespace
+
 std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) {
     startSvgParser();
     pugi::xml_document doc;
@@ -268,6 +298,7 @@ std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) 
     for (auto& n : named) n.parent().remove_child(n);
     g->baseXml_ = toString(doc);
     g->crispBaseXml_ = crispBase(file);
+    if (named.empty() && texts.empty()) g->flatColor_ = flatColorOf(svg, g->width_, g->height_);
 
     for (const auto& id : ids) {
         Part p;
@@ -380,6 +411,13 @@ std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, 
     originX = d.ox;
     originY = d.oy;
     return d.pic;
+}
+
+void SvgGraphic::dropUser() const {
+    if (users_.fetch_sub(1) != 1) return;
+    // A picture being drawn still reaches the thread that waits for it: the waiter holds its own future.
+    std::lock_guard guard(cacheLock_);
+    if (users_.load() == 0) cache_.clear();
 }
 
 bool SvgGraphic::focusPays(double viewportPixels, double targetPixels) const {

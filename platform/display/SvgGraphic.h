@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,15 @@ public:
     // draws for one thread at a time (different graphics draw at once).
     std::shared_ptr<Picture> rendered(const std::string& id, double sx, double sy, bool antialias, double& originX,
                                       double& originY) const;
+    // The colour of a look that is one opaque rectangle over its whole area and nothing else: drawn as a fill,
+    // it needs no picture (a full-screen backdrop would otherwise hold a screen-sized one).
+    const std::optional<uint32_t>& flatColor() const { return flatColor_; }
     // Pictures of art drawn so far (not taken from a cache), by all graphics.
     static uint64_t picturesMade() { return made_.load(); }
+    // The clips that show this graphic. The cache keeps pictures only while one lives: a screen that closed (a
+    // form, the gate) gives its pictures back, and opening it again draws them anew; the parsed art stays.
+    void addUser() const { users_.fetch_add(1); }
+    void dropUser() const;
 
 private:
     SvgGraphic() = default;
@@ -71,6 +79,7 @@ private:
     mutable std::mutex drawLock_;  // the librsvg handles: one thread draws with them at a time
     mutable std::mutex cacheLock_; // the cache, held only to look up and to add
     static inline std::atomic<uint64_t> made_{0};
+    mutable std::atomic<int> users_{0};
     double width_ = 0, height_ = 0;
     std::vector<Part> parts_;
     std::vector<Text> texts_;
@@ -80,6 +89,7 @@ private:
     // graphic has filters or masks): librsvg gives each effect of a part scratch surfaces as large as the whole
     // viewport, and a full-screen graphic's small glowing part would otherwise take several full-screen surfaces.
     bool focusable_ = false;
+    std::optional<uint32_t> flatColor_;
     mutable std::map<std::string, RsvgHandle*> handles_; // key: which + aa
     struct CacheEntry {
         double sx, sy;
