@@ -265,7 +265,8 @@ TEST(VideoPlayback, TheSameVirtualTimeShowsTheSameFrameEveryRun) {
 }
 
 // A video nobody can see holds its frame and stops decoding once its short queue is full; shown again, it goes on
-// from that frame, its cue points and loop intact. A video that starts hidden plays up to the cue that shows it.
+// from that frame, its cue points and loop intact. A video that starts hidden plays, as loaded, up to the cue that
+// shows it.
 TEST_F(MediaQueueTest, AVideoNobodySeesHoldsItsFrameAndGoesOnWhenSeen) {
     ASSERT_TRUE(fx::writeTestVideo(file("v.mp4"), "mp4", 96, 64, 10, 25));
     MediaQueue q(rt.rt().loop());

@@ -138,7 +138,7 @@ void VideoSurface::addCuePoint(const std::string& name, double seconds) {
 bool VideoSurface::seen() const {
     const Stage* s = stage();
     if (!s) return false;
-    if (!visible() && !(onCuePoint && !cues_.empty())) return false;
+    if (!visible()) return false;
     for (auto p = parent(); p; p = p->parent())
         if (!p->visible() || p->alpha() <= 0) return false;
     const Rect box = getBounds();
@@ -158,7 +158,9 @@ bool VideoSurface::seen() const {
 
 void VideoSurface::tick() {
     if (!playing_) return;
-    if (!seen()) {
+    const bool seenNow = seen();
+    everSeen_ = everSeen_ || seenNow;
+    if (everSeen_ && !seenNow) {
         // Nobody sees it: the playback time holds, and with no frame taken the worker stops at a full queue.
         startUptime_ = loop_.clock().uptime() - lastTarget_;
         holdWork(false);

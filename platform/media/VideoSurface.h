@@ -20,10 +20,11 @@ namespace platform::media {
 // time is the loop clock's time since play(), so a headless run shows the same frame at the same virtual time
 // in every run. Frames are decoded ahead on a worker thread into a short queue (a few frames, so memory stays
 // bounded); when the frame for the current time is not decoded yet, the surface counts as work in flight, and a
-// headless run waits for it before its clock moves on. Always muted: no sound is decoded. A video that nobody
-// can see (off the stage, inside something hidden, outside the stage's area, or under an opaque fill drawn above
-// it) holds its playback time: the worker stops once its short queue is full, and playback goes on from the same
-// frame when the video can be seen again.
+// headless run waits for it before its clock moves on. Always muted: no sound is decoded. Once it has been seen, a
+// video that nobody can see (off the stage, inside something hidden, outside the stage's area, or under an opaque
+// fill drawn above it) holds its playback time: the worker stops once its short queue is full, and playback goes
+// on from the same frame when the video can be seen again. Until it is first seen it plays as loaded, so that a
+// video laid out hidden starts with its load and passes the cue that shows it.
 class VideoSurface : public Bitmap {
 public:
     // `first` is the picture already decoded by the loader; the decoder goes on from there.
@@ -52,9 +53,7 @@ public:
     // Stops the worker and frees every frame; the surface shows nothing afterwards.
     void unload();
 
-    // Whether the video can be seen now, as the display tree tells; while it cannot, playback holds. The surface's
-    // own hidden flag counts only once no cue handler could show it again: a video that starts hidden and is shown
-    // by its first cue plays up to that cue.
+    // Whether the video can be seen now, as the display tree tells.
     bool seen() const;
 
 private:
@@ -74,6 +73,7 @@ private:
     int64_t lastTarget_ = 0;
     int64_t shownPts_ = 0, shownPass_ = 0;
     bool holdingWork_ = false;
+    bool everSeen_ = false;
     struct Cue {
         std::string name;
         int64_t ms;
