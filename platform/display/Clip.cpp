@@ -118,8 +118,8 @@ void Clip::drawOwn(Recorder& rec, const Matrix& m, double alpha) {
     const SvgGraphic& look = *looks_[look_ - 1];
     // A flat opaque look fills its area as a rectangle would, where that gives the same pixels as its picture:
     // unturned, opaque and on whole pixels.
-    if (const auto& flat = look.flatColor(); flat && alpha >= 1 && m.b == 0 && m.c == 0 && wholePixels(look, m)) {
-        rec.fillRects({Graphics::Fill{0, 0, look.width(), look.height(), *flat, 1}}, m, 1);
+    if (!look.flatFill().empty() && alpha >= 1 && m.b == 0 && m.c == 0 && wholePixels(look, m)) {
+        rec.fillRects(look.flatFill(), m, 1);
         return;
     }
     drawArt(rec, look, "", m, alpha);
@@ -160,7 +160,7 @@ void collectArt(const DisplayObject& node, std::map<std::shared_ptr<SvgGraphic>,
                 const std::shared_ptr<SvgGraphic>& svg, const std::string& id) {
     const Matrix m = node.concatenatedMatrix();
     if (!svg || m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) return;
-    if (id.empty() && svg->flatColor() && wholePixels(*svg, m)) return; // filled, never a picture
+    if (id.empty() && !svg->flatFill().empty() && wholePixels(*svg, m)) return; // filled, never a picture
     out[svg].push_back({id, m.a, m.d});
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "platform/raster/PictureSurfaces.h"
@@ -298,7 +299,8 @@ std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) 
     for (auto& n : named) n.parent().remove_child(n);
     g->baseXml_ = toString(doc);
     g->crispBaseXml_ = crispBase(file);
-    if (named.empty() && texts.empty()) g->flatColor_ = flatColorOf(svg, g->width_, g->height_);
+    if (const auto flat = flatColorOf(svg, g->width_, g->height_); flat && named.empty() && texts.empty())
+        g->flatFill_.push_back(Graphics::Fill{0, 0, g->width_, g->height_, *flat, 1});
 
     for (const auto& id : ids) {
         Part p;

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +52,10 @@ public:
     // draws for one thread at a time (different graphics draw at once).
     std::shared_ptr<Picture> rendered(const std::string& id, double sx, double sy, bool antialias, double& originX,
                                       double& originY) const;
-    // The colour of a look that is one opaque rectangle over its whole area and nothing else: drawn as a fill,
-    // it needs no picture (a full-screen backdrop would otherwise hold a screen-sized one).
-    const std::optional<uint32_t>& flatColor() const { return flatColor_; }
+    // A look that is one opaque rectangle over its whole area and nothing else, as that fill (empty for any other
+    // look): drawn as a fill, it needs no picture (a full-screen backdrop would otherwise hold a screen-sized one).
+    // Kept here, since a recorded frame refers to its fills until it is drawn.
+    const std::vector<Graphics::Fill>& flatFill() const { return flatFill_; }
     // Pictures of art drawn so far (not taken from a cache), by all graphics.
     static uint64_t picturesMade() { return made_.load(); }
     // The clips that show this graphic. The cache keeps pictures only while one lives: a screen that closed (a
@@ -89,7 +89,7 @@ private:
     // graphic has filters or masks): librsvg gives each effect of a part scratch surfaces as large as the whole
     // viewport, and a full-screen graphic's small glowing part would otherwise take several full-screen surfaces.
     bool focusable_ = false;
-    std::optional<uint32_t> flatColor_;
+    std::vector<Graphics::Fill> flatFill_;
     mutable std::map<std::string, RsvgHandle*> handles_; // key: which + aa
     struct CacheEntry {
         double sx, sy;
