@@ -358,3 +358,54 @@ TEST(SvgScreenLook, ABlurredPartOfAFullScreenLookIsMeasuredAndDrawnAsTheWholeLoo
 }
 
 } // namespace
+
+// A closed screen gives its drawn pictures back with its last clip: the same screen built again draws them anew
+// and looks the same. A backdrop of one flat colour is filled, never drawn as a picture, with the same pixels.
+TEST(ArtCache, PicturesGoWithTheLastClipAndAFlatBackdropIsFilled) {
+    platform::testing::TestRuntime rt;
+    platform::forgetLoadedGraphics();
+    auto frameOf = [&] {
+        platform::Renderer r;
+        std::shared_ptr<platform::Picture> frame;
+        r.renderStage(rt.stage(), frame);
+        frame->flush();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(frame->data());
+        return std::vector<uint8_t>(bytes, bytes + static_cast<size_t>(frame->stride()) * frame->height());
+    };
+    auto open = std::make_unique<HiddenScreen>(rt.stage());
+    open->screen->setVisible(true);
+    const uint64_t before = platform::SvgGraphic::picturesMade();
+    const auto first = frameOf();
+    const uint64_t drawn = platform::SvgGraphic::picturesMade() - before;
+    ASSERT_GT(drawn, 4u);
+    EXPECT_EQ(frameOf(), first);
+    EXPECT_EQ(platform::SvgGraphic::picturesMade() - before, drawn) << "a shown screen's pictures stay cached";
+    open->screen->removeFromParent();
+    open.reset();
+    HiddenScreen again(rt.stage());
+    again.screen->setVisible(true);
+    EXPECT_EQ(frameOf(), first);
+    EXPECT_EQ(platform::SvgGraphic::picturesMade() - before, 2 * drawn) << "a closed screen's pictures were kept";
+    again.screen->removeFromParent();
+
+    // The app's black backdrop, stretched over a stage of each size it meets: filled, and as its picture drew it.
+    auto backdrop = platform::Clip::create("ClassBackgroundBlack");
+    ASSERT_FALSE(backdrop->graphicClass().empty());
+    auto black = platform::loadGraphicClass("ClassBackgroundBlack");
+    ASSERT_EQ(black.size(), 1u);
+    ASSERT_EQ(black[0]->flatFill().size(), 1u);
+    EXPECT_EQ(black[0]->flatFill()[0].rgb, 0x000000u);
+    backdrop->setWidth(rt.stage().stageWidth() + 4);
+    backdrop->setHeight(rt.stage().stageHeight());
+    rt.stage().addChild(backdrop);
+    const uint64_t beforeBackdrop = platform::SvgGraphic::picturesMade();
+    const auto filled = frameOf();
+    EXPECT_EQ(platform::SvgGraphic::picturesMade(), beforeBackdrop);
+    const size_t stride = filled.size() / static_cast<size_t>(rt.stage().stageHeight());
+    for (int y = 0; y < rt.stage().stageHeight(); ++y)
+        for (int x = 0; x < rt.stage().stageWidth(); ++x) {
+            uint32_t px;
+            std::memcpy(&px, &filled[static_cast<size_t>(y) * stride + 4 * static_cast<size_t>(x)], 4);
+            ASSERT_EQ(px, 0xFF000000u) << x << "," << y;
+        }
+}
