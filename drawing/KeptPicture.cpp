@@ -15,7 +15,7 @@ constexpr uint32_t kMaxElements = 1u << 20;
 constexpr uint32_t kMaxSide = 16384;
 constexpr uint64_t kMaxPixels = uint64_t(4096) * 4096;
 constexpr uint8_t kFrames = 32;
-constexpr uint8_t kBrushes = 16;
+constexpr uint8_t kBrushCount = 16;
 
 uint32_t crc32(std::span<const uint8_t> bytes) {
     CryptoPP::CRC32 crc;
@@ -166,7 +166,7 @@ std::optional<KeptPicture> KeptPicture::Decode(std::span<const uint8_t> bytes, s
     if (!std::isfinite(p.drawAreaWidth) || !std::isfinite(p.drawAreaHeight) || p.drawAreaWidth <= 0 ||
         p.drawAreaHeight <= 0 || p.drawAreaWidth > kMaxSide || p.drawAreaHeight > kMaxSide)
         return fail(why, "a kept picture of an impossible size");
-    if (mode > 2 || p.brush < 1 || p.brush > kBrushes || antialias > 1) return fail(why, "a kept picture with a bad field");
+    if (mode > 2 || p.brush < 1 || p.brush > kBrushCount || antialias > 1) return fail(why, "a kept picture with a bad field");
     p.mode = Mode(mode);
     p.pageAntialias = antialias == 1;
     if (count > kMaxElements || !r.has(size_t(count) * 18)) return fail(why, "a kept picture with a bad element count");
@@ -176,7 +176,7 @@ std::optional<KeptPicture> KeptPicture::Decode(std::span<const uint8_t> bytes, s
         e.x = r.f64();
         e.y = r.f64();
         e.frame = r.u8();
-        if (e.brush < 1 || e.brush > kBrushes || e.frame >= kFrames || !std::isfinite(e.x) || !std::isfinite(e.y))
+        if (e.brush < 1 || e.brush > kBrushCount || e.frame >= kFrames || !std::isfinite(e.x) || !std::isfinite(e.y))
             return fail(why, "a kept picture with a bad element");
     }
     const uint8_t hasFills = r.u8();

@@ -7,6 +7,7 @@
 #include "platform/Runtime.h"
 #include "promotion/DecimalText.h"
 #include "promotion/GlobalAff.h"
+#include "promotion/MainCampaignsFile.h"
 #include "core/Random.h"
 #include "promotion/StatsFile.h"
 #include "core/GlobalVarContainer.h"
@@ -14,9 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Attribute values may hold line breaks (titles do); keep them as written.
-constexpr unsigned kParseFlags = pugi::parse_default & ~pugi::parse_wconv_attribute;
 
 bool isMediaFile(const std::string& name) {
     std::string ext = GlobalAff::getExtension(name);
@@ -66,7 +64,7 @@ void GlobalAff::GetTitlesCTAObject(const fs::path& filestr, ClassCampaignDesc& C
     auto& storage = platform::runtime().storage();
     if (auto text = storage.readText(filestr)) {
         pugi::xml_document doc;
-        if (doc.load_buffer(text->data(), text->size(), kParseFlags)) {
+        if (doc.load_buffer(text->data(), text->size(), kPromotionXmlParseFlags)) {
             const auto& supported = GlobalVarContainer::LanguagesSupported;
             for (const auto& lang : doc.document_element().child("Languages").children()) {
                 if (lang.type() != pugi::node_element || !supported || !supported->count(lang.name())) continue;
@@ -127,7 +125,7 @@ void GlobalAff::ParseMainXMLFile(const std::string& XMLcontent, const std::strin
     const fs::path channelDir = ChannelDir(StoragePath, InnerLib);
 
     auto doc = std::make_shared<pugi::xml_document>();
-    if (!doc->load_buffer(XMLcontent.data(), XMLcontent.size(), kParseFlags)) {
+    if (!doc->load_buffer(XMLcontent.data(), XMLcontent.size(), kPromotionXmlParseFlags)) {
         ToParseLock = false;
         storage.removeInBackground(MainFilePath(StoragePath, InnerLib));
         storage.removeInBackground(MainVersionPath(StoragePath, InnerLib));

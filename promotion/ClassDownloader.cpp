@@ -22,8 +22,6 @@ namespace {
 
 // The largest text that protected text can frame (its length goes into two bytes).
 constexpr size_t kMaxMainCampaignsBytes = 65535;
-// Attribute values may hold line breaks; keep them as written (as the campaign list reads them).
-constexpr unsigned kParseFlags = pugi::parse_default & ~pugi::parse_wconv_attribute;
 
 // Characters of a UTF-8 text (continuation bytes do not count).
 size_t characters(const std::string& s) {
@@ -36,7 +34,7 @@ size_t characters(const std::string& s) {
 bool isMainCampaignsDocument(std::string_view text) {
     if (text.size() > kMaxMainCampaignsBytes || !LooksLikePromotionXml(text)) return false;
     pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size(), kParseFlags)) return false;
+    if (!doc.load_buffer(text.data(), text.size(), kPromotionXmlParseFlags)) return false;
     return std::string_view(doc.document_element().name()) == "main";
 }
 
@@ -233,7 +231,7 @@ void ClassDownloader::GetActivated() {
             return;
         }
         pugi::xml_document doc;
-        if (!doc.load_buffer(MainXMLContent.data(), MainXMLContent.size(), kParseFlags)) {
+        if (!doc.load_buffer(MainXMLContent.data(), MainXMLContent.size(), kPromotionXmlParseFlags)) {
             // Fetched again at the next cycle, which finds no version file.
             auto& storage = platform::runtime().storage();
             storage.removeInBackground(GlobalAff::MainFilePath(StoragePath, InnerLib));

@@ -34,7 +34,7 @@ std::string seedFile(const fs::path& p) { return platform::testing::readFuzzSeed
 
 fs::path seedDir() { return platform::testing::TestRuntime::appDir() / "AND_promotion"; }
 
-const std::string kKey = "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0";
+const std::string kSeedKey = "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0";
 
 std::vector<std::string> mainFiles() {
     std::vector<std::string> out;
@@ -46,7 +46,7 @@ std::vector<std::string> mainFiles() {
 
 TEST(Fuzz, Decrypt) {
     std::vector<std::string> seeds = {"ZNau3e7hjXg="};
-    for (const auto& m : mainFiles()) seeds.push_back(*Blowfish::encrypt(m, kKey));
+    for (const auto& m : mainFiles()) seeds.push_back(*Blowfish::encrypt(m, kSeedKey));
     runTarget(Decrypt_fuzz_entry, seeds, 3000);
 }
 
@@ -59,7 +59,7 @@ TEST(Fuzz, HtmlUnescape) {
 
 TEST(Fuzz, MainCampaigns) {
     auto seeds = mainFiles();
-    seeds.push_back(*Blowfish::encrypt(seeds.front(), kKey));
+    seeds.push_back(*Blowfish::encrypt(seeds.front(), kSeedKey));
     runTarget(MainCampaigns_fuzz_entry, seeds, 1500);
 }
 

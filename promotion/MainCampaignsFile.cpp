@@ -1,9 +1,13 @@
 #include "promotion/MainCampaignsFile.h"
 
+#include <pugixml.hpp>
+
 #include "platform/Runtime.h"
 #include "promotion/Blowfish.h"
 #include "promotion/GlobalAff.h"
 #include "core/GlobalVarContainer.h"
+
+const unsigned kPromotionXmlParseFlags = pugi::parse_default & ~pugi::parse_wconv_attribute;
 
 std::string_view StripBom(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+// How the promotion tree's XML documents are parsed: attribute values may hold line breaks (titles do), and
+// they are kept as written.
+extern const unsigned kPromotionXmlParseFlags;
+
 // Drops a leading UTF-8 byte-order mark.
 std::string_view StripBom(std::string_view text);
 // Whether a text begins like the documents of the promotion tree: an XML declaration or the root "main".

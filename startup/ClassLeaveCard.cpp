@@ -15,8 +15,6 @@ namespace {
 constexpr double kRingX = 204, kRingY = 524;
 // The card's width as a share of the stage's, and at most this share of its height.
 constexpr double kWidthShare = 0.78, kHeightShare = 0.8;
-
-int64_t uptime() { return platform::runtime().clock().uptime(); }
 } // namespace
 
 ClassLeaveCard::ClassLeaveCard() : ClassForm(CustomEvent::CLOSE_LEAVE) {
@@ -79,7 +77,7 @@ void ClassLeaveCard::ButStay_MouseDown() {
 
 void ClassLeaveCard::ButLeave_MouseDown() {
     if (Closed() || holdStart_ >= 0) return;
-    holdStart_ = uptime();
+    holdStart_ = platform::runtime().clock().uptime();
     holdTimer_ = platform::runtime().loop().delay(kHoldMs, [this] { Leave(); });
     holdFrames_ = platform::runtime().loop().onFrame([this] { ShowHold(); });
     ShowHold();
@@ -97,7 +95,7 @@ void ClassLeaveCard::ButLeave_MouseUp() {
 void ClassLeaveCard::ShowHold() {
     if (holdStart_ < 0 || !LeaveRing) return;
     const int looks = LeaveRing->totalFrames();
-    const double part = std::clamp(static_cast<double>(uptime() - holdStart_) / kHoldMs, 0.0, 1.0);
+    const double part = std::clamp(static_cast<double>(platform::runtime().clock().uptime() - holdStart_) / kHoldMs, 0.0, 1.0);
     const int look = static_cast<int>(std::ceil(part * looks));
     LeaveRing->setVisible(look > 0);
     if (look > 0 && look != LeaveRing->currentFrame()) LeaveRing->gotoAndStop(look);

@@ -16,8 +16,6 @@ double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 // Fast at first, gentle at the end, as a thing that is thrown and lands.
 double easeOut(double t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
 
-int64_t uptime() { return platform::runtime().clock().uptime(); }
-
 } // namespace
 
 void SaveFeedback::Show(platform::Stage& stage, std::shared_ptr<platform::Picture> picture, const platform::Rect& area) {
@@ -60,13 +58,13 @@ void SaveFeedback::build(std::shared_ptr<platform::Picture> picture) {
     flash_->graphicsChanged();
     addChild(flash_);
 
-    start_ = uptime();
+    start_ = platform::runtime().clock().uptime();
     frames_ = platform::runtime().loop().onFrame([this] { step(); });
     step();
 }
 
 void SaveFeedback::step() {
-    const double t = static_cast<double>(uptime() - start_);
+    const double t = static_cast<double>(platform::runtime().clock().uptime() - start_);
     if (t >= kEndMs) {
         frames_.disconnect();
         auto keep = shared_from_this(); // the stage may hold the last reference

@@ -22,7 +22,7 @@ TEST(WorkerPool, ParallelForRunsEveryIndexOnceWithAnyNumberOfWorkers) {
     // follow each other at once, after the watching ended, and submitted tasks between them.
     for (auto spin : {std::chrono::microseconds{0}, std::chrono::microseconds{2000}})
         for (int workers : {0, 1, 4}) {
-            SCOPED_TRACE(testing::Message() << workers << " workers, spin " << spin.count());
+            SCOPED_TRACE(::testing::Message() << workers << " workers, spin " << spin.count());
             WorkerPool pool(workers, spin);
             for (int n : {0, 1, 3, 1000, 7}) {
                 std::vector<std::atomic<int>> hits(static_cast<size_t>(n));

@@ -50,7 +50,8 @@ void pixmanOver(Picture& dst, const Picture& src, int x, int y, int x0, int y0, 
                              platform::PictureSurfaces::pixman(dst), a - x, b - y, 0, 0, a, b, c - a, d - b);
 }
 
-bool samePixels(const Picture& a, const Picture& b) {
+// Whether the two hold the same pixels row by row (what lies past a row's end in the stride does not count).
+bool sameRows(const Picture& a, const Picture& b) {
     for (int y = 0; y < a.height(); ++y)
         if (std::memcmp(a.data() + y * a.stride() / 4, b.data() + y * b.stride() / 4, a.width() * 4u) != 0) return false;
     return true;
@@ -72,7 +73,7 @@ TEST(SpriteOver, RowsGivePixmansPixelsForEveryLengthAndAnyBits) {
                 ours.copyFrom(pix);
                 pixmanOver(pix, src, 0, 0, 0, 0, n, 1);
                 platform::sprite_over::row(set, ours.data(), src.data(), n);
-                EXPECT_TRUE(samePixels(ours, pix)) << platform::sprite_over::name(set) << ", n=" << n << " anyBits=" << anyBits;
+                EXPECT_TRUE(sameRows(ours, pix)) << platform::sprite_over::name(set) << ", n=" << n << " anyBits=" << anyBits;
             }
     }
 }
@@ -103,7 +104,7 @@ TEST(SpriteOver, SpritesPlacedAnywhereAndClippedGivePixmansPixels) {
             pixmanOver(pix, sprite, c.x, c.y, c.x0, c.y0, c.x1, c.y1);
             platform::sprite_over::composite(set, ours.data() + c.firstRow * ours.stride() / 4, ours.stride() / 4,
                                              c.firstRow, sprite, c.x, c.y, c.x0, c.y0, c.x1, c.y1);
-            EXPECT_TRUE(samePixels(ours, pix)) << platform::sprite_over::name(set) << " at " << c.x << "," << c.y
+            EXPECT_TRUE(sameRows(ours, pix)) << platform::sprite_over::name(set) << " at " << c.x << "," << c.y
                                                << " clip " << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1;
         }
     }
