@@ -10,6 +10,11 @@ option(GLIMMER_FUZZ "Build libFuzzer programs of the fuzz targets (clang)" OFF)
 if(GLIMMER_SANITIZE AND GLIMMER_TSAN)
   message(FATAL_ERROR "GLIMMER_SANITIZE and GLIMMER_TSAN need separate build folders")
 endif()
+# The sanitizers' reports need no more of the debug information than the line tables (-g1): smaller objects that
+# compile and link faster.
+if(GLIMMER_SANITIZE OR GLIMMER_TSAN)
+  add_compile_options(-g1)
+endif()
 if(GLIMMER_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

@@ -13,7 +13,8 @@ fail() { echo "build without tests: $*" >&2; exit 1; }
 mkdir -p "$work/.cmake/api/v1/query" && touch "$work/.cmake/api/v1/query/codemodel-v2"
 cmake -S "$source" -B "$work" -DGLIMMER_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_GMock=ON \
-      -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_OpenCV=ON > "$work/configure.log" 2>&1 \
+      -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_OpenCV=ON \
+      -DCMAKE_UNITY_BUILD="${GLIMMER_UNITY_BUILD:-OFF}" > "$work/configure.log" 2>&1 \
   || { cat "$work/configure.log" >&2; fail "configure failed"; }
 targets="$(python3 -c '
 import json, pathlib, sys
