@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -422,6 +423,19 @@ void SvgGraphic::dropUser() const {
     if (users_.load() == 0) cache_.clear();
 }
 
+void SvgGraphic::releaseUnheld() const {
+    std::lock_guard guard(cacheLock_);
+    for (auto& [id, list] : cache_)
+        std::erase_if(list, [](const CacheEntry& e) {
+            if (e.drawn.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+            try {
+                return e.drawn.get().pic.use_count() == 1;
+            } catch (...) {
+                return true; // a failed drawing, which its own thread is about to take out
+            }
+        });
+}
+
 bool SvgGraphic::focusPays(double viewportPixels, double targetPixels) const {
     // A document parsed per picture costs little next to scratch surfaces four times the picture or more.
     return focusable_ && viewportPixels > 4 * targetPixels;
@@ -483,7 +497,18 @@ SvgGraphic::Drawn SvgGraphic::draw(const std::string& id, double sx, double sy, 
     cairo_destroy(cr);
     pic->changed();
     made_.fetch_add(1);
-    return {pic, x0, y0};
+    return trimmed({std::move(pic), x0, y0});
+}
+
+SvgGraphic::Drawn SvgGraphic::trimmed(Drawn drawn) {
+    // The room left for effects is mostly empty: only the box of pixels that are not fully transparent (value 0,
+    // which drawing over anything leaves as it was) is kept, placed where it was. The gate's keys, the chooser's
+    // frames and the glowing parts keep half or less of the pixels drawn.
+    const Picture::Box& v = drawn.pic->visibleBox();
+    const int w = v.x1 - v.x0, h = v.y1 - v.y0;
+    if (w <= 0 || h <= 0) return {std::make_shared<Picture>(1, 1), drawn.ox, drawn.oy};
+    if (w == drawn.pic->width() && h == drawn.pic->height()) return drawn;
+    return {drawn.pic->crop(v.x0, v.y0, w, h), drawn.ox + v.x0, drawn.oy + v.y0};
 }
 
 namespace {
@@ -496,6 +521,11 @@ std::map<std::string, std::vector<std::shared_ptr<SvgGraphic>>>& loadedClasses()
 void forgetLoadedGraphics() { loadedClasses().clear(); }
 
 void forgetGraphicClass(const std::string& className) { loadedClasses().erase(className); }
+
+void releaseArtNotShown() {
+    for (const auto& [name, looks] : loadedClasses())
+        for (const auto& look : looks) look->releaseUnheld();
+}
 
 std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& className) {
     auto& loaded = loadedClasses();

@@ -62,6 +62,9 @@ public:
     // form, the gate) gives its pictures back, and opening it again draws them anew; the parsed art stays.
     void addUser() const { users_.fetch_add(1); }
     void dropUser() const;
+    // Lets go of the pictures drawn so far that nothing but the cache holds (no frame shows them now: hidden, or
+    // beneath an opaque screen); a later request draws them again, the same pixels. Pictures being drawn stay.
+    void releaseUnheld() const;
 
 private:
     SvgGraphic() = default;
@@ -72,6 +75,7 @@ private:
         double ox, oy;
     };
     Drawn draw(const std::string& id, double sx, double sy, bool antialias) const;
+    static Drawn trimmed(Drawn drawn);
     // A document of the named parts whose whole viewport is `region` (in the graphic's coordinates), for drawing
     // a part with effects into a picture much smaller than the graphic; nullptr when the graphic needs none.
     RsvgHandle* focusedOn(const Rect& region, int width, int height, bool antialias) const;
@@ -109,5 +113,8 @@ void forgetLoadedGraphics();
 // Lets one class's graphics go once nothing shows them any more (a graphic seen once a run, as the splash): its
 // parsed documents, decoded pictures and drawn looks are freed with the last clip that holds them.
 void forgetGraphicClass(const std::string& className);
+// releaseUnheld() for every loaded class: the pictures of art that no frame shows now go (the screens beneath a
+// full-screen form); prepareArtInBackground() draws them again ahead of their showing.
+void releaseArtNotShown();
 
 } // namespace platform
