@@ -9,6 +9,7 @@
 #include "parental_gate/ClassParentalGate.h"
 #include "platform/Runtime.h"
 #include "platform/display/Stage.h"
+#include "platform/display/SvgGraphic.h"
 #include "platform/display/TextField.h"
 #include "promotion/ChannelList.h"
 #include "promotion/DecimalText.h"
@@ -25,6 +26,8 @@ constexpr uint32_t kBackground = 0x1E1B4B;
 constexpr int64_t kCheckDelayMs = 2;
 constexpr int64_t kLoadingTimeoutMs = 15000;
 constexpr int64_t kReplaceDelayMs = 1;
+// Frames drawn with the form over everything by then: what it hides is no longer held by a frame.
+constexpr int64_t kReleaseBeneathMs = 100;
 
 // Milliseconds from a campaign's number of milliseconds; what is not a number waits no time.
 int64_t Ms(double v) { return std::isfinite(v) && v > 0 ? static_cast<int64_t>(std::llround(v)) : 0; }
@@ -204,7 +207,23 @@ void ClassPromotionForm::ArrangeStage() {
     ReadLatestVersion();
     const ClassCampaignDesc* c = Campaign(CurrentSelfPointer);
     After(Ms(c ? c->DelayClose : 0), [this] { VisibleButClose(); });
+    After(kReleaseBeneathMs, [this] { ReleaseArtBeneath(); });
     IncrementStats(CurrentSelfPointer);
+}
+
+void ClassPromotionForm::ReleaseArtBeneath() {
+    // Once the close button shows the screens beneath may come back at any press: from then on their art stays.
+    if (Done() || (ButClose && ButClose->visible())) return;
+    platform::releaseArtNotShown();
+    releasedBeneath_ = true;
+}
+
+void ClassPromotionForm::PrepareArtBeneath() {
+    if (!releasedBeneath_) return;
+    releasedBeneath_ = false;
+    const auto stage = platform::runtime().stage();
+    const int at = stage ? stage->getChildIndex(shared_from_this()) : -1;
+    for (int i = 0; i < at; ++i) platform::prepareArtInBackground(*stage->getChildAt(i));
 }
 
 platform::ClipPtr ClassPromotionForm::MakeControl(const std::string& graphicClass, const std::string& name) {
@@ -294,6 +313,9 @@ void ClassPromotionForm::LayControls() {
 void ClassPromotionForm::VisibleButClose() {
     if (Done() || !ButClose) return;
     ButClose->setVisible(true);
+    // The screens beneath show again with the press that closes the form: their art is drawn now, on the
+    // background threads, so that the frame that shows them does not wait for it.
+    PrepareArtBeneath();
 }
 
 void ClassPromotionForm::ReadLatestVersion() {

@@ -59,6 +59,10 @@ private:
     void ArrangeStage();
     void LayControls();
     void VisibleButClose();
+    // The art of the screens beneath the form, which nobody sees while it is open: let go once the form covers them,
+    // drawn again ahead as soon as the form can be closed.
+    void ReleaseArtBeneath();
+    void PrepareArtBeneath();
     void ReadLatestVersion();
     void MoviesMouseUp();
     void OpenCampaign(int index);
@@ -92,5 +96,5 @@ private:
     std::vector<std::shared_ptr<ClassPromotionMovie>> movies_; // every slideshow this form made and has not dropped
     platform::ScopedConnection loadingCheck_;
     std::vector<platform::TimerHandle> delays_;
-    bool opened_ = false, stopped_ = false;
+    bool opened_ = false, stopped_ = false, releasedBeneath_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/display/FilterCache.h"
 #include "platform/display/Invariant.h"
+#include "platform/display/OpaqueCover.h"
 #include "platform/loop/WorkerPool.h"
 #include "platform/raster/Glow.h"
 #include "platform/raster/PictureSurfaces.h"
@@ -329,7 +330,11 @@ void Recorder::drawChildren(Container& c, const Matrix& m, double alpha) {
     if (pool_ && chunkLists_ && c.children().size() >= kChildrenRecordedInChunks) recordInChunks(c, m, alpha, path, recorded);
     if (!recorded) {
         const auto& kids = c.children();
-        for (size_t i = 0; i < kids.size(); ++i) {
+        // At the root, what a full-screen form's opaque backdrop hides is not recorded: its pictures and filter
+        // results are then no longer held by the frame, and its changes cost nothing while nobody can see them.
+        const size_t from = c.parent() ? 0 : firstChildSeen(c, m, alpha, Rect{double(target_.x0), double(target_.y0),
+                                                                              double(target_.width()), double(target_.height())});
+        for (size_t i = from; i < kids.size(); ++i) {
             prefetchAhead(kids, i, kids.size());
             drawChild(*kids[i], m, alpha, path);
         }

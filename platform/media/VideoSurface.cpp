@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/display/OpaqueCover.h"
 #include "platform/display/Stage.h"
 #include "platform/loop/Loop.h"
 
@@ -14,25 +15,8 @@ namespace {
 // Frames decoded ahead of the one shown: enough to ride over a slow frame, few enough to keep memory small. A
 // campaign's frame takes a few milliseconds to decode and shows for tens, so two are plenty.
 constexpr size_t kFramesAhead = 2;
-
-// Whether an opaque fill of `above` (or of anything in it) covers the whole of `box` (stage coordinates). Only fills
-// under a plain scale and shift count; anything turned is taken as not covering.
-bool coversBox(const DisplayObject& above, const Rect& box) {
-    if (!above.visible() || above.alpha() < 1) return false;
-    auto* c = const_cast<DisplayObject&>(above).asContainer();
-    if (!c) return false;
-    const Matrix& m = above.concatenatedMatrix();
-    if (m.b == 0 && m.c == 0) {
-        for (const auto& f : c->graphics().fills()) {
-            if (f.alpha < 1) continue;
-            const Rect r = transformedBounds(Rect{f.x, f.y, f.w, f.h}, m);
-            if (r.x <= box.x && r.y <= box.y && r.right() >= box.right() && r.bottom() >= box.bottom()) return true;
-        }
-    }
-    for (const auto& child : c->children())
-        if (child->filters().empty() && coversBox(*child, box)) return true;
-    return false;
-}
+// Fills this many levels inside what is drawn above a video are looked at to tell whether they hide it.
+constexpr int kCoverDepth = 64;
 
 struct TimedFrame {
     PicturePtr picture;
@@ -151,7 +135,7 @@ bool VideoSurface::seen() const {
         auto it = std::find_if(siblings.begin(), siblings.end(), [&](const DisplayObjectPtr& o) { return o.get() == node; });
         if (it == siblings.end()) continue;
         for (++it; it != siblings.end(); ++it)
-            if (coversBox(**it, box)) return false;
+            if (opaqueFillCovers(**it, (*it)->concatenatedMatrix(), box, kCoverDepth)) return false;
     }
     return true;
 }

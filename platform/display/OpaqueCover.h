@@ -1,0 +1,21 @@
+#pragma once
+#include <cstddef>
+
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Matrix.h"
+#include "platform/display/Rect.h"
+
+namespace platform {
+
+// Whether an opaque fill of `o` (drawn through `m`, its own coordinates to those of `box`), or of something in it
+// down to `depth` levels, covers the whole of `box`: whatever is drawn beneath `o` cannot be seen there. Only
+// visible, fully opaque and unfiltered objects under a plain scale and shift count; anything else is taken as not
+// covering. `alpha` is what the parents' alphas multiply `o`'s by.
+bool opaqueFillCovers(const DisplayObject& o, const Matrix& m, const Rect& box, int depth, double alpha = 1);
+
+// The first of `c`'s children (drawn through `m` and `alpha`) that nothing above it hides from `target`: the
+// topmost child that covers the target with an opaque fill, or the first child when none does. The children
+// beneath it need not be drawn (a full-screen form's backdrop hides the screen beneath it).
+size_t firstChildSeen(Container& c, const Matrix& m, double alpha, const Rect& target);
+
+} // namespace platform
