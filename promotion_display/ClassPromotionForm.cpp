@@ -8,6 +8,7 @@
 #include "localization/TextBoxFitting.h"
 #include "parental_gate/ClassParentalGate.h"
 #include "platform/Runtime.h"
+#include "platform/display/OpaqueCover.h"
 #include "platform/display/Stage.h"
 #include "platform/display/SvgGraphic.h"
 #include "platform/display/TextField.h"
@@ -218,12 +219,21 @@ void ClassPromotionForm::ReleaseArtBeneath() {
     releasedBeneath_ = true;
 }
 
-void ClassPromotionForm::PrepareArtBeneath() {
+void ClassPromotionForm::PrepareArtBeneath(bool all) {
     if (!releasedBeneath_) return;
-    releasedBeneath_ = false;
     const auto stage = platform::runtime().stage();
     const int at = stage ? stage->getChildIndex(shared_from_this()) : -1;
-    for (int i = 0; i < at; ++i) platform::prepareArtInBackground(*stage->getChildAt(i));
+    if (at < 0) return;
+    // The screen that shows at once when the form goes (the topmost one beneath that covers the stage, and what
+    // lies above it) is drawn as soon as the form can be closed; the screens beneath that one (the main screen
+    // under the book chooser), which show only later, once the form has gone and its video with it.
+    const size_t seen = platform::firstChildSeen(*stage, platform::Matrix{}, 1,
+                                                 platform::Rect{0, 0, double(stage->stageWidth()), double(stage->stageHeight())},
+                                                 static_cast<size_t>(at));
+    for (size_t i = all ? 0 : seen; i < preparedFrom_ && i < static_cast<size_t>(at); ++i)
+        platform::prepareArtInBackground(*stage->getChildAt(static_cast<int>(i)));
+    preparedFrom_ = all ? 0 : seen;
+    if (all) releasedBeneath_ = false;
 }
 
 platform::ClipPtr ClassPromotionForm::MakeControl(const std::string& graphicClass, const std::string& name) {
@@ -315,7 +325,7 @@ void ClassPromotionForm::VisibleButClose() {
     ButClose->setVisible(true);
     // The screens beneath show again with the press that closes the form: their art is drawn now, on the
     // background threads, so that the frame that shows them does not wait for it.
-    PrepareArtBeneath();
+    PrepareArtBeneath(false);
 }
 
 void ClassPromotionForm::ReadLatestVersion() {
@@ -434,6 +444,7 @@ void ClassPromotionForm::StopEverything() {
     delays_.clear();
     GlobalAff::ToParseLockRunningPromotion[InnerLib] = false;
     GlobalAff::PauseDownload = false;
+    PrepareArtBeneath(true);
 }
 
 void ClassPromotionForm::Destroy() {

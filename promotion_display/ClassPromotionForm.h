@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,7 +63,8 @@ private:
     // The art of the screens beneath the form, which nobody sees while it is open: let go once the form covers them,
     // drawn again ahead as soon as the form can be closed.
     void ReleaseArtBeneath();
-    void PrepareArtBeneath();
+    // `all`: every screen beneath; else the one that shows at once when the form goes.
+    void PrepareArtBeneath(bool all);
     void ReadLatestVersion();
     void MoviesMouseUp();
     void OpenCampaign(int index);
@@ -97,4 +99,5 @@ private:
     platform::ScopedConnection loadingCheck_;
     std::vector<platform::TimerHandle> delays_;
     bool opened_ = false, stopped_ = false, releasedBeneath_ = false;
+    size_t preparedFrom_ = SIZE_MAX; // the stage's children from this one up to the form are drawn again
 };

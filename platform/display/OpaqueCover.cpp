@@ -1,5 +1,7 @@
 #include "platform/display/OpaqueCover.h"
 
+#include <algorithm>
+
 namespace platform {
 
 bool opaqueFillCovers(const DisplayObject& o, const Matrix& m, const Rect& box, int depth, double alpha) {
@@ -18,11 +20,11 @@ bool opaqueFillCovers(const DisplayObject& o, const Matrix& m, const Rect& box, 
     return false;
 }
 
-size_t firstChildSeen(Container& c, const Matrix& m, double alpha, const Rect& target) {
+size_t firstChildSeen(Container& c, const Matrix& m, double alpha, const Rect& target, size_t end) {
     // The form itself or its first children carry the backdrop; deeper fills are not looked for.
     constexpr int kDepth = 1;
     const auto& kids = c.children();
-    for (size_t i = kids.size(); i-- > 1;)
+    for (size_t i = std::min(end, kids.size()); i-- > 1;)
         if (opaqueFillCovers(*kids[i], m * kids[i]->localMatrix(), target, kDepth, alpha)) return i;
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Matrix.h"
@@ -15,7 +16,8 @@ bool opaqueFillCovers(const DisplayObject& o, const Matrix& m, const Rect& box, 
 
 // The first of `c`'s children (drawn through `m` and `alpha`) that nothing above it hides from `target`: the
 // topmost child that covers the target with an opaque fill, or the first child when none does. The children
-// beneath it need not be drawn (a full-screen form's backdrop hides the screen beneath it).
-size_t firstChildSeen(Container& c, const Matrix& m, double alpha, const Rect& target);
+// beneath it need not be drawn (a full-screen form's backdrop hides the screen beneath it). Only the children
+// before `end` count (what shows once those from `end` on are gone).
+size_t firstChildSeen(Container& c, const Matrix& m, double alpha, const Rect& target, size_t end = SIZE_MAX);
 
 } // namespace platform

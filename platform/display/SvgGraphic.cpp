@@ -401,6 +401,9 @@ std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, 
     if (drawHere) {
         try {
             mine.set_value(draw(id, sx, sy, antialias));
+            // Let go of while it was being drawn: it stays out of the cache (the caller still gets it).
+            std::lock_guard guard(cacheLock_);
+            std::erase_if(cache_[id], [&](const CacheEntry& e) { return e.released && e.sx == sx && e.sy == sy && e.aa == antialias; });
         } catch (...) {
             // Nothing drawn (no memory for the picture): the threads waiting for it learn so, and a later frame
             // tries again.
@@ -426,8 +429,11 @@ void SvgGraphic::dropUser() const {
 void SvgGraphic::releaseUnheld() const {
     std::lock_guard guard(cacheLock_);
     for (auto& [id, list] : cache_)
-        std::erase_if(list, [](const CacheEntry& e) {
-            if (e.drawn.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        std::erase_if(list, [](CacheEntry& e) {
+            if (e.drawn.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                e.released = true; // the thread drawing it takes it out once done
+                return false;
+            }
             try {
                 return e.drawn.get().pic.use_count() == 1;
             } catch (...) {

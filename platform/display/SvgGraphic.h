@@ -99,6 +99,7 @@ private:
         double sx, sy;
         bool aa;
         std::shared_future<Drawn> drawn; // ready once the thread that added the entry has drawn it
+        bool released = false;           // let go of while being drawn
     };
     mutable std::map<std::string, std::vector<CacheEntry>> cache_;
 };
