@@ -131,6 +131,12 @@ TEST(SvgPartsAmongArt, EachPartDrawsExactlyAsFromTheWholeDocument) {
             }
         EXPECT_GT(inked, 100);
         EXPECT_EQ(differing, 0);
+        // Only the box the part paints is kept: no edge row or column of the picture is wholly transparent.
+        const auto& v = pic->visibleBox();
+        EXPECT_EQ(v.x0, 0);
+        EXPECT_EQ(v.y0, 0);
+        EXPECT_EQ(v.x1, pic->width());
+        EXPECT_EQ(v.y1, pic->height());
     }
     g_object_unref(whole);
     // The look's own art still has all of it.
@@ -408,4 +414,68 @@ TEST(ArtCache, PicturesGoWithTheLastClipAndAFlatBackdropIsFilled) {
             std::memcpy(&px, &filled[static_cast<size_t>(y) * stride + 4 * static_cast<size_t>(x)], 4);
             ASSERT_EQ(px, 0xFF000000u) << x << "," << y;
         }
+}
+
+namespace {
+std::vector<uint8_t> bytesOf(platform::Picture& frame) {
+    frame.flush();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(frame.data());
+    return std::vector<uint8_t>(bytes, bytes + static_cast<size_t>(frame.stride()) * frame.height());
+}
+} // namespace
+
+// A screen hidden beneath an opaque full-screen form: its art, which no frame then holds, is let go; frames drawn
+// meanwhile draw none of it; once uncovered it is drawn again, or found drawn ahead, and the screen looks the same.
+TEST(ArtCache, ArtBeneathAnOpaqueFormIsLetGoAndDrawnAgainTheSame) {
+    platform::testing::TestRuntime rt;
+    platform::forgetLoadedGraphics();
+    auto& stage = rt.stage();
+    HiddenScreen screen(stage);
+    screen.screen->setVisible(true);
+    platform::Renderer r;
+    std::shared_ptr<platform::Picture> frame;
+    r.renderStage(stage, frame);
+    const auto before = bytesOf(*frame);
+    const uint64_t drawn = platform::SvgGraphic::picturesMade();
+
+    // Shown art is held by the frame: nothing goes.
+    platform::releaseArtNotShown();
+    screen.screen->setX(0.0); // recorded again, from the cache
+    r.renderStage(stage, frame, true);
+    EXPECT_EQ(platform::SvgGraphic::picturesMade(), drawn);
+    EXPECT_EQ(bytesOf(*frame), before);
+
+    auto form = std::make_shared<platform::Sprite>();
+    form->graphics().beginFill(0x1E1B4B, 1);
+    form->graphics().drawRect(0, 0, stage.stageWidth() + 4, stage.stageHeight() + 4);
+    form->graphicsChanged();
+    stage.addChild(form);
+    r.renderStage(stage, frame);
+    platform::releaseArtNotShown();
+    for (int i = 0; i < 3; ++i) { // the screen beneath changes, and nothing of it is drawn
+        screen.screen->setY(i);
+        r.renderStage(stage, frame, true);
+        EXPECT_EQ(frame->getPixel32(5, 5), 0xFF1E1B4Bu);
+    }
+    EXPECT_EQ(platform::SvgGraphic::picturesMade(), drawn) << "art beneath the form was drawn";
+    screen.screen->setY(0);
+
+    // Uncovered, the art is drawn again and the screen is as it was.
+    form->removeFromParent();
+    r.renderStage(stage, frame);
+    const uint64_t again = platform::SvgGraphic::picturesMade();
+    EXPECT_GT(again, drawn);
+    EXPECT_EQ(bytesOf(*frame), before);
+
+    // Drawn ahead on the background threads while the form still covers it, the frame that uncovers it draws none.
+    stage.addChild(form);
+    r.renderStage(stage, frame);
+    platform::releaseArtNotShown();
+    for (auto& done : platform::prepareArtInBackground(*screen.screen)) done.wait();
+    const uint64_t prepared = platform::SvgGraphic::picturesMade();
+    EXPECT_GT(prepared, again);
+    form->removeFromParent();
+    r.renderStage(stage, frame);
+    EXPECT_EQ(platform::SvgGraphic::picturesMade(), prepared);
+    EXPECT_EQ(bytesOf(*frame), before);
 }

@@ -18,6 +18,7 @@
 #include "platform/net/NetworkChangeWatcher.h"
 #include "platform/raster/Picture.h"
 #include "platform/sdl/SdlAdOverlay.h"
+#include "platform/sdl/FrameScaleChoice.h"
 #include "platform/sdl/ScaledDamage.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SoftwareGl.h"
@@ -141,7 +142,8 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     int surfaceW = 0, surfaceH = 0; // the window's pixels as last written whole
 
     // A window smaller than the device screen has the stage drawn at its own pixel size, so that a frame costs what
-    // the window shows and needs no scaling to be shown; a larger one has it drawn at the device's size and scaled up.
+    // the window shows and needs no scaling to be shown; a larger one, or one nearly as large (chosenFrameScale), has
+    // it drawn at the device's size and scaled.
     // GLIMMER_FRAME=device keeps the device's size whatever the window's (to compare the two).
     const char* frameChoice = std::getenv("GLIMMER_FRAME");
     const bool deviceFrame = frameChoice && std::string(frameChoice) == "device";
@@ -151,7 +153,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         if (!ren || SDL_GetRendererOutputSize(ren, &pw, &ph) != 0) SDL_GetWindowSizeInPixels(win, &pw, &ph);
         if (pw <= 0 || ph <= 0) return;
         const StageView::Box b = view.fit(pw, ph);
-        const double fitted = std::min(1.0, b.width / std::max(1, sw));
+        const double fitted = chosenFrameScale(b.width / std::max(1, sw));
         if (fitted == cycle.frameScale()) return;
         cycle.setFrameScale(fitted);
         cycle.note("the stage is drawn at " + std::to_string(fitted) + " of the device's pixels");
