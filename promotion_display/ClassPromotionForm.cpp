@@ -231,7 +231,7 @@ void ClassPromotionForm::PrepareArtBeneath(bool all) {
                                                  platform::Rect{0, 0, double(stage->stageWidth()), double(stage->stageHeight())},
                                                  static_cast<size_t>(at));
     for (size_t i = all ? 0 : seen; i < preparedFrom_ && i < static_cast<size_t>(at); ++i)
-        platform::prepareArtInBackground(*stage->getChildAt(static_cast<int>(i)));
+        platform::prepareArtInBackground(*stage->getChildAt(static_cast<int>(i)), &platform::runtime().loop());
     preparedFrom_ = all ? 0 : seen;
     if (all) releasedBeneath_ = false;
 }

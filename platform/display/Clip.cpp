@@ -10,6 +10,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/SvgGraphic.h"
 #include "platform/display/TextField.h"
+#include "platform/loop/Loop.h"
 #include "platform/loop/WorkerPool.h"
 #include "platform/raster/Picture.h"
 
@@ -166,7 +167,7 @@ void collectArt(const DisplayObject& node, std::map<std::shared_ptr<SvgGraphic>,
 
 } // namespace
 
-std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root) {
+std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root, Loop* loop) {
     std::map<std::shared_ptr<SvgGraphic>, std::vector<ArtRequest>> wanted;
     std::vector<const DisplayObject*> todo{&root};
     while (!todo.empty()) {
@@ -181,11 +182,18 @@ std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root)
     }
     std::vector<std::future<void>> done;
     for (auto& [svg, requests] : wanted) {
-        auto task = std::make_shared<std::packaged_task<void()>>([svg = svg, requests = std::move(requests)] {
+        auto task = std::make_shared<std::packaged_task<void()>>([svg = svg, requests = std::move(requests), loop] {
             double ox = 0, oy = 0;
-            for (const auto& r : requests) svg->rendered(r.id, r.sx, r.sy, true, ox, oy);
+            try {
+                for (const auto& r : requests) svg->rendered(r.id, r.sx, r.sy, true, ox, oy);
+            } catch (...) {
+                if (loop) loop->endWork();
+                throw;
+            }
+            if (loop) loop->endWork();
         });
         done.push_back(task->get_future());
+        if (loop) loop->beginWork();
         WorkerPool::background().submit([task] { (*task)(); });
     }
     return done;

@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class Loop;
 class SvgGraphic;
 
 // An editor graphic: numbered looks (from 1), one SVG file each, under graphics/<ClassName>/ of the application
@@ -43,7 +44,7 @@ protected:
     void setStage(Stage* s) override;
 
 private:
-    friend std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root);
+    friend std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root, Loop* loop);
     void buildChildren();
     bool built_ = false;
     std::string graphicClass_;
@@ -58,7 +59,9 @@ using ClipPtr = std::shared_ptr<Clip>;
 // then shows its first frame without drawing its art. A frame that comes sooner waits for a picture being drawn
 // and takes the ones already drawn (SvgGraphic::rendered); art not asked for here is drawn as always. The futures
 // tell when each graphic's art is done; keep them and wait for them before the screen goes.
-std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root);
+// With `loop`, each graphic's drawing counts as the loop's work in flight until done (a headless run's clock then
+// waits for it, as the time it takes passes for a user before the art is needed).
+std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root, Loop* loop = nullptr);
 
 // One named element of an editor graphic, drawn from the graphic's SVG.
 class ClipPart : public Sprite {
@@ -74,7 +77,7 @@ protected:
     void drawOwn(Recorder& rec, const Matrix& m, double alpha) override;
 
 private:
-    friend std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root);
+    friend std::vector<std::future<void>> prepareArtInBackground(const DisplayObject& root, Loop* loop);
     std::shared_ptr<SvgGraphic> svg_;
     std::string id_;
     Rect box_; // in the graphic's coordinates; the part is placed at box_.x, box_.y
