@@ -9,6 +9,10 @@
 #include "parental_gate/ClassParentalGate.h"
 #include "platform/display/Stage.h"
 #include "platform/testing/MediaFixtures.h"
+#include "platform/raster/Picture.h"
+#include "platform/display/SvgGraphic.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/Clip.h"
 #include "platform/testing/TestRuntime.h"
 #include "promotion/GlobalAff.h"
 #include "promotion_display/ClassPromotionForm.h"
@@ -484,4 +488,65 @@ TEST_F(PromotionFormTest, AFormClosedBeforeItsCheckNeverChecks) {
     EXPECT_FALSE(GV::ShowedPromotion);
     EXPECT_FALSE(GlobalAff::PauseDownload);
     EXPECT_FALSE(GlobalAff::UserKeywordsLoaded);
+}
+
+// The screens beneath the form, which nobody sees while it is open, give their art back: the book chooser (opaque,
+// the one that shows when the form goes) has it drawn again ahead once the close button shows, the main screen
+// beneath it once the form has gone. No frame meanwhile draws their art, and each looks as before when it shows
+// again, its art found drawn.
+TEST_F(PromotionFormTest, TheScreensBeneathGiveTheirArtBackAndFindItDrawnWhenTheyShowAgain) {
+    auto& stage = rt.stage();
+    auto screenOf = [&](const char* graphic, uint32_t backdrop) {
+        auto screen = std::make_shared<platform::Sprite>();
+        screen->graphics().beginFill(backdrop, 1);
+        screen->graphics().drawRect(0, 0, W + 4, H + 4);
+        screen->graphicsChanged();
+        auto art = platform::Clip::create(graphic);
+        art->setPosition(20, 40);
+        art->setScale(0.5);
+        screen->addChild(art);
+        stage.addChild(screen);
+        return screen;
+    };
+    platform::Renderer r;
+    std::shared_ptr<platform::Picture> frame;
+    auto shot = [&] {
+        r.renderStage(stage, frame);
+        frame->flush();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(frame->data());
+        return std::vector<uint8_t>(bytes, bytes + static_cast<size_t>(frame->stride()) * frame->height());
+    };
+    auto main = screenOf("ClassBackground", 0x000000);
+    const auto mainLook = shot();
+    auto chooser = screenOf("ClassColoringBookGra", 0xFFFFFF);
+    const auto chooserLook = shot();
+
+    add({.num = "0101", .delayClose = 3000});
+    auto form = open();
+    ASSERT_TRUE(shown(*form));
+    shot();
+    rt.advance(200); // the form covers both: the main screen's art goes
+    const uint64_t covered = platform::SvgGraphic::picturesMade();
+    for (int i = 0; i < 3; ++i) {
+        main->setX(i % 2); // changes beneath draw nothing
+        chooser->setY(i % 2);
+        shot();
+    }
+    main->setX(0);
+    chooser->setY(0);
+    EXPECT_EQ(platform::SvgGraphic::picturesMade(), covered);
+
+    rt.advance(3000); // the close button shows
+    ASSERT_TRUE(form->ButClose->visible());
+    press(form->ButClose);
+    EXPECT_EQ(closeEvents, 1);
+    rt.advance(100); // the main screen's art is drawn again meanwhile
+    const uint64_t closed = platform::SvgGraphic::picturesMade();
+    EXPECT_GT(closed, covered);
+    form->removeFromParent();
+    form->Destroy();
+    EXPECT_EQ(shot(), chooserLook);
+    chooser->removeFromParent();
+    EXPECT_EQ(shot(), mainLook);
+    EXPECT_EQ(platform::SvgGraphic::picturesMade(), closed) << "a screen shown again drew its art";
 }
