@@ -39,7 +39,7 @@ bool BandExecutor::plan(const std::vector<PixelRect>& spans, const std::vector<d
 }
 
 void BandExecutor::run(WorkerPool* pool, const DrawList& list, const std::vector<DamageScan>& scans, size_t used,
-                       Picture& frame, uint32_t clear) {
+                       Picture& frame, uint32_t clear, StillLayers* still) {
     const size_t threads = pool ? static_cast<size_t>(pool->workers()) + 1 : 1;
     while (workers_.size() < threads) workers_.push_back(std::make_unique<WorkerState>());
     auto drawChunk = [&](int k) {
@@ -60,7 +60,7 @@ void BandExecutor::run(WorkerPool* pool, const DrawList& list, const std::vector
                 which.erase(std::unique(which.begin() + static_cast<ptrdiff_t>(mark), which.end()), which.end());
             }
         }
-        executeBand(list, which, frame, area, clear);
+        executeBand(list, which, frame, area, clear, false, still);
 #if GLIMMER_INVARIANTS
         me.busy.store(false);
 #endif

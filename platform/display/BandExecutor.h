@@ -11,6 +11,7 @@
 namespace platform {
 
 class Picture;
+class StillLayers;
 class WorkerPool;
 
 // Carries out a frame's steps in its damaged bands: the bands are the chunks of work (neighbouring bands of little
@@ -24,9 +25,9 @@ public:
     // false when nothing is damaged.
     bool plan(const std::vector<PixelRect>& spans, const std::vector<double>& cost, int threads);
     // Draws every chunk into `frame`, cleared to `clear` first, on `pool` (none: here). The thread of each chunk
-    // gathers the steps that touch it from the damage scans, in drawing order.
+    // gathers the steps that touch it from the damage scans, in drawing order. `still`: the frame's still layers.
     void run(WorkerPool* pool, const DrawList& list, const std::vector<DamageScan>& scans, size_t used, Picture& frame,
-             uint32_t clear);
+             uint32_t clear, StillLayers* still = nullptr);
     // The chunks drawn, top to bottom.
     struct Chunk {
         PixelRect area;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/display/StillLayers.h"
 #include "platform/raster/PictureSurfaces.h"
 #include "platform/raster/SpriteOver.h"
 
@@ -229,35 +230,68 @@ void fill(Band& band, const DrawOp& op, const PixelRect& clip) {
 
 } // namespace
 
+bool hidesBeneath(const DrawOp& op, const PixelRect& area) {
+    if (op.kind == DrawOp::Kind::Composite) return op.opaque && op.bounds.contains(area);
+    if (op.kind != DrawOp::Kind::Fill || op.alpha < 1 || op.m.b != 0 || op.m.c != 0) return false;
+    // An opaque rectangle that holds every pixel of the area whole: drawn without anti-aliasing, it sets them all.
+    for (const auto& f : *op.fills) {
+        if (f.alpha < 1) continue;
+        const double xa = op.m.a * f.x + op.m.tx, xb = op.m.a * (f.x + f.w) + op.m.tx;
+        const double ya = op.m.d * f.y + op.m.ty, yb = op.m.d * (f.y + f.h) + op.m.ty;
+        if (std::min(xa, xb) <= area.x0 && std::max(xa, xb) >= area.x1 && std::min(ya, yb) <= area.y0 &&
+            std::max(ya, yb) >= area.y1)
+            return true;
+    }
+    return false;
+}
+
 void executeBand(const DrawList& list, const std::vector<int>& which, Picture& target, PixelRect clip,
-                 std::optional<uint32_t> clear, bool whole) {
+                 std::optional<uint32_t> clear, bool whole, StillLayers* still) {
     clip = clip.intersected({0, 0, target.width(), target.height()});
     if (clip.empty()) return;
-    // Whatever lies beneath the last opaque picture that covers the whole clip would be hidden by it anyway.
+    // Whatever lies beneath the last step that covers the whole clip opaquely would be hidden by it anyway.
     size_t start = 0;
     bool covered = false;
     for (size_t k = which.size(); k-- > 0;) {
-        const DrawOp& op = list.ops[static_cast<size_t>(which[k])];
-        if (op.kind == DrawOp::Kind::Composite && op.opaque && op.bounds.contains(clip)) {
+        if (hidesBeneath(list.ops[static_cast<size_t>(which[k])], clip)) {
             start = k;
             covered = true;
             break;
         }
     }
-    if (clear && !covered) Picture::fillPixels(target.data(), target.stride() / 4, clip.x0, clip.y0, clip.x1, clip.y1, *clear);
+    // The still layers' steps come first; where they show, their pixels are copied from the picture that holds
+    // them, or drawn and kept there.
+    size_t above = start;
+    if (still && still->steps() > 0)
+        above = std::max(start, static_cast<size_t>(std::lower_bound(which.begin(), which.end(),
+                                                                     static_cast<int>(still->steps())) -
+                                                    which.begin()));
+    const bool base = above > start;
+    const int strideWords = target.stride() / 4;
     Band band(target, clip.y0, clip.y1);
-    for (size_t k = start; k < which.size(); ++k) {
-        const DrawOp& op = list.ops[static_cast<size_t>(which[k])];
-        if (op.bounds.intersected(clip).empty()) continue;
-        switch (op.kind) {
-        case DrawOp::Kind::Composite: composite(band, op, clip); break;
-        case DrawOp::Kind::Paint:
-            if (whole) paintWhole(band, op, clip);
-            else paint(band, op, clip);
-            break;
-        case DrawOp::Kind::Fill: fill(band, op, clip); break;
+    auto draw = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            const DrawOp& op = list.ops[static_cast<size_t>(which[k])];
+            if (op.bounds.intersected(clip).empty()) continue;
+            switch (op.kind) {
+            case DrawOp::Kind::Composite: composite(band, op, clip); break;
+            case DrawOp::Kind::Paint:
+                if (whole) paintWhole(band, op, clip);
+                else paint(band, op, clip);
+                break;
+            case DrawOp::Kind::Fill: fill(band, op, clip); break;
+            }
+        }
+    };
+    if (!base || !still->restore(target.data(), strideWords, clip)) {
+        if (clear && !covered) Picture::fillPixels(target.data(), strideWords, clip.x0, clip.y0, clip.x1, clip.y1, *clear);
+        draw(start, above);
+        if (base) {
+            band.pixels(); // cairo's drawing is in the pixels
+            still->keep(target.data(), strideWords, clip);
         }
     }
+    draw(above, which.size());
 }
 
 } // namespace platform

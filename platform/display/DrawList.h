@@ -10,6 +10,7 @@
 namespace platform {
 
 class Picture;
+class StillLayers;
 
 // A rectangle of whole pixels: columns [x0, x1), rows [y0, y1).
 struct PixelRect {
@@ -120,8 +121,11 @@ uint64_t signatureOf(const Matrix& m);
 // drawn as one band of their own, so bands with different rows can be drawn on different threads at once, and
 // every pixel comes out as a pass over the whole target would draw it. `whole`: the pass is one band over the whole
 // target (a picture drawn into a picture), and transformed pictures are painted by cairo, as they always were.
-// `clear`: the premultiplied value the clip is filled with first (none: drawn over what is there).
+// `clear`: the premultiplied value the clip is filled with first (none: drawn over what is there). `still`: the
+// frame's still layers, which hold the pixels of the list's first steps (drawn over `clear`).
 void executeBand(const DrawList& list, const std::vector<int>& which, Picture& target, PixelRect clip,
-                 std::optional<uint32_t> clear, bool whole = false);
+                 std::optional<uint32_t> clear, bool whole = false, StillLayers* still = nullptr);
+// Whether `op` sets every pixel of `area` to an opaque value of its own, whatever lies beneath.
+bool hidesBeneath(const DrawOp& op, const PixelRect& area);
 
 } // namespace platform

@@ -104,6 +104,7 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
         rec.drawChildren(stage, Matrix::scaling(frameScale_, frameScale_), 1.0);
         filters_->endPass();
     }
+    still_.plan(list, lists_[1 - now_], W, H, everything);
     lists_[1 - now_].clear(); // what it holds is held by this frame's list where still drawn
 
     const uint32_t color = 0xFF000000 | stage.color();
@@ -115,9 +116,10 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
         any = bands_.plan(bandSpans_, bandCost_, threads_);
         if (any) {
             frame->flush();
-            bands_.run(pool_.get(), list, scans_, scansUsed_, *frame, Picture::premultiply(color));
+            bands_.run(pool_.get(), list, scans_, scansUsed_, *frame, Picture::premultiply(color), &still_);
             frame->changed();
         }
+        still_.endFrame(any);
     }
     // The frame is done and the next is a frame's time away: the band threads sleep instead of watching for it.
     if (pool_) pool_->rest();

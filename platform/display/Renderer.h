@@ -12,9 +12,11 @@
 //     join chunks    all               the chunks' lists                     each its own part of the frame's list
 //   damage scan      all               the frame's list; the damage record   each chunk its own DamageScan
 //   record damage    loop              the scans; the recorded subtrees      the damage record; the bands to draw
-//   plan chunks      loop              the bands to draw and their cost      the band executor's chunks
-//   draw bands       all               the frame's list; the scans' steps    each chunk its own rows of the frame; each
-//                                                                            thread its own worker state
+//   plan chunks      loop              the bands to draw and their cost;     the band executor's chunks; the still
+//                                      this frame's list and the last one's  layers' plan
+//   draw bands       all               the frame's list; the scans' steps    each chunk its own rows of the frame and
+//                                                                            of the still layers; each thread its own
+//                                                                            worker state
 //
 // Between the parallel phases the band threads spin (watch for the next chunk) for up to a millisecond before they
 // sleep: a frame's phases follow each other within that. Pictures drawn into pictures (drawInto, drawAsOnStage)
@@ -28,6 +30,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/DrawList.h"
 #include "platform/display/Recorder.h"
+#include "platform/display/StillLayers.h"
 #include "platform/raster/Picture.h"
 
 namespace platform {
@@ -69,6 +72,8 @@ public:
     // it drew. `force` draws the whole frame.
     bool renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool force = false);
     uint64_t framesRendered() const { return rendered_; }
+    // Whether the still layers beneath what changes are held as one picture (StillLayers).
+    bool stillLayersHeld() const { return still_.held(); }
     // The parts of the frame the last renderStage() drew (what a window's texture needs again).
     const std::vector<PixelRect>& damage() const { return damage_; }
     // Filter results made (not taken from the last pass) so far.
@@ -105,8 +110,9 @@ private:
     size_t scansUsed_ = 0;
     std::vector<PixelRect> bandSpans_; // per band: the columns to draw again (empty: none)
     std::vector<double> bandCost_;     // per band: the pixels its steps cover
-    // The band executor.
+    // The band executor, and the still layers beneath what changes, which it copies instead of drawing.
     BandExecutor bands_{kBandRows};
+    StillLayers still_{kBandRows};
     std::vector<PixelRect> damage_;
     uint64_t lastStageVersion_ = 0;
     uint64_t mark_ = 0; // the tree's mark when this renderer last recorded (DisplayObject::changedSince)

@@ -25,12 +25,21 @@ using namespace platform;
 using platform::testing::samePixels;
 
 // A small stage that random edits keep changing: groups of pictures, filled sprites and text fields, and a crowd of
-// pictures big enough to be recorded in chunks on several threads (a third of them showing one shared slot).
+// pictures big enough to be recorded in chunks on several threads (a third of them showing one shared slot). At the
+// bottom, still layers over the whole stage beneath a picture drawn on every frame, as a canvas lies beneath its
+// glow: the renderer keeps them as one picture while they stay, and the edits change, add, remove, hide and reorder
+// them now and then, in spells of frames with and without such edits.
 class Sequence {
 public:
     explicit Sequence(uint32_t seed) : rng_(seed) {
         auto& stage = rt_.stage();
         stage.setColor(0x101828);
+        layers_ = std::make_shared<Sprite>();
+        stage.addChild(layers_);
+        for (int i = 0; i < 4; ++i) addLayer();
+        animated_ = std::make_shared<Bitmap>(Picture::create(24, 24, 0x80FFD040));
+        animated_->setPosition(30, 40);
+        stage.addChild(animated_);
         for (int i = 0; i < 8; ++i) {
             auto p = Picture::create(6 + i * 5, 5 + i * 4);
             for (int y = 0; y < p->height(); ++y)
@@ -65,11 +74,15 @@ public:
 
     Stage& stage() { return rt_.stage(); }
 
-    // One to three random edits; returns what they were.
+    // One to three random edits, the animated picture drawn on, and now and then a still layer edited; returns what
+    // they were.
     std::string edit() {
         std::string what;
         const int n = 1 + static_cast<int>(rng_() % 3);
         for (int i = 0; i < n; ++i) what += editOnce() + "; ";
+        animated_->picture()->fillRect(pick(0, 20), pick(0, 20), 4, 4, 0xFF000000u | (rng_() & 0xFFFFFF));
+        animated_->invalidate();
+        if (++frames_ % 40 < 16 && rng_() % 3 == 0) what += editLayer() + "; ";
         return what;
     }
 
@@ -109,6 +122,63 @@ private:
         }
         obj->setPosition(place(-10, kW), place(-10, kH));
         into.addChildAt(obj, pick(0, into.numChildren() + 1));
+    }
+
+    // A layer over most of the stage: an opaque picture, a translucent one, a sparse one, or a fill.
+    void addLayer() {
+        DisplayObjectPtr obj;
+        const int kind = pick(0, 4);
+        if (kind == 3) {
+            auto s = std::make_shared<Sprite>();
+            s->graphics().beginFill(rng_() & 0xFFFFFF, rng_() % 2 ? 1.0 : 0.5);
+            s->graphics().drawRect(0, 0, kW, kH);
+            obj = s;
+        } else {
+            auto p = Picture::create(kW, kH);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const uint32_t a = kind == 0 ? 255 : kind == 1 ? (x * 3 + y) % 256 : ((x + y) % 7 == 0 ? 255 : 0);
+                    p->setPixel32(x, y, a << 24 | (rng_() & 0xFFFFFF));
+                }
+            obj = std::make_shared<Bitmap>(p);
+        }
+        if (rng_() % 2) obj->setPosition(place(-10, 10), place(-10, 10));
+        layers_->addChildAt(obj, pick(0, layers_->numChildren() + 1));
+    }
+
+    // A glow, or none.
+    void toggleGlow(DisplayObject& obj) {
+        if (obj.filters().empty()) {
+            GlowFilter g;
+            g.color = rng_() & 0xFFFFFF;
+            g.blurX = g.blurY = pick(2, 6);
+            obj.setFilters({g});
+        } else {
+            obj.setFilters({});
+        }
+    }
+
+    std::string editLayer() {
+        if (layers_->numChildren() < 2 || rng_() % 6 == 0) {
+            addLayer();
+            return "layer added";
+        }
+        auto obj = layers_->getChildAt(pick(0, layers_->numChildren()));
+        switch (pick(0, 7)) {
+        case 0: obj->removeFromParent(); return "layer removed";
+        case 1: layers_->addChildAt(obj, pick(0, layers_->numChildren())); return "layers reordered";
+        case 2: obj->setVisible(!obj->visible()); return "layer shown/hidden";
+        case 3: obj->setPosition(place(-10, 10), place(-10, 10)); return "layer moved";
+        case 4: obj->setAlpha(0.2 * pick(1, 6)); return "layer alpha";
+        case 5: toggleGlow(*obj); return "layer filter";
+        default: {
+            auto b = std::dynamic_pointer_cast<Bitmap>(obj);
+            if (!b || !b->picture()) return "none";
+            b->picture()->fillRect(pick(0, kW), pick(0, kH), 5, 5, 0xFF000000u | (rng_() & 0xFFFFFF));
+            b->invalidate();
+            return "layer drawn on";
+        }
+        }
     }
 
     // Any object below the groups (a group's child, or a crowd member's picture or holder).
@@ -156,17 +226,7 @@ private:
             b->invalidate();
             return "picture drawn on";
         }
-        case 6: { // a glow, or none
-            if (obj->filters().empty()) {
-                GlowFilter g;
-                g.color = rng_() & 0xFFFFFF;
-                g.blurX = g.blurY = pick(2, 6);
-                obj->setFilters({g});
-            } else {
-                obj->setFilters({});
-            }
-            return "filter";
-        }
+        case 6: toggleGlow(*obj); return "filter";
         case 7: {
             auto t = std::dynamic_pointer_cast<TextField>(obj);
             if (!t) return "none";
@@ -208,6 +268,9 @@ private:
     std::vector<BitmapPtr> slotViewers_;
     std::vector<ContainerPtr> groups_;
     ContainerPtr crowd_;
+    ContainerPtr layers_;
+    BitmapPtr animated_;
+    int frames_ = 0;
     std::vector<std::string> words_{"Hello", "Glimmer", "مرحبا", "שלום", "こんにちは", "Ünïcødé", "a", ""};
 };
 
@@ -224,10 +287,12 @@ TEST_P(RandomEdits, EveryFrameDrawnIncrementallyIsTheWholePicture) {
     live.renderStage(seq.stage(), frame);
     EXPECT_EQ(frame->width(), live.frameWidth(seq.stage()));
     std::string log;
+    int held = 0;
     for (int f = 0; f < 300; ++f) {
         const std::string what = seq.edit();
         log = what;
         live.renderStage(seq.stage(), frame);
+        held += live.stillLayersHeld() ? 1 : 0;
         for (const auto& r : live.damage()) ASSERT_TRUE((PixelRect{0, 0, frame->width(), frame->height()}.contains(r)));
         Renderer fresh;
         fresh.setFrameScale(scale);
@@ -235,6 +300,8 @@ TEST_P(RandomEdits, EveryFrameDrawnIncrementallyIsTheWholePicture) {
         fresh.renderStage(seq.stage(), whole, true);
         ASSERT_TRUE(samePixels(*frame, *whole)) << "frame " << f << " after: " << log;
     }
+    // The still layers were held through much of the run, so the frames above compared them too.
+    EXPECT_GT(held, 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadsAndScales, RandomEdits,

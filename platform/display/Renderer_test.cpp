@@ -24,6 +24,7 @@ TEST(ColoringOutline, TheRendererDrawsTheHaloAroundAFilteredBitmap) {
 }
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "platform/display/Stage.h"
@@ -263,6 +264,81 @@ TEST(Renderer, AFrameInWhichFewObjectsChangedWalksOnlyThoseAndTheirParents) {
                   groups[0]->addChildAt(items[10], 0);
               }),
               1);
+}
+
+} // namespace
+
+namespace {
+
+// A canvas as the app shows one: an opaque background and two page layers over the whole stage, a picture that
+// changes every frame above them, and a cover that may hide everything.
+struct StillCanvas {
+    platform::testing::TestRuntime rt{platform::testing::TestRuntime::Options{.width = 120, .height = 160, .storageDir = {}}};
+    std::vector<platform::BitmapPtr> layers;
+    platform::BitmapPtr glow = std::make_shared<Bitmap>(Picture::create(16, 16, 0x80FF8040));
+    platform::SpritePtr cover = std::make_shared<platform::Sprite>();
+    std::shared_ptr<Picture> frame;
+    Renderer renderer;
+    int step = 0;
+
+    StillCanvas() {
+        for (uint32_t argb : {0xFF203040u, 0x60FFFFFFu, 0x00000000u}) {
+            auto p = Picture::create(120, 160, argb);
+            p->fillRect(10, 10, 50, 3, 0xFFFFFFFF);
+            layers.push_back(std::make_shared<Bitmap>(p));
+            rt.stage().addChild(layers.back());
+        }
+        rt.stage().addChild(glow);
+        cover->graphics().beginFill(0x000000, 1);
+        cover->graphics().drawRect(0, 0, 120, 160);
+        renderer.renderStage(rt.stage(), frame);
+    }
+    // One frame of the glow, with `edit` done first; whether the still layers were held for it.
+    bool next(const std::function<void()>& edit = {}) {
+        if (edit) edit();
+        glow->setPosition(++step % 50, 20);
+        renderer.renderStage(rt.stage(), frame);
+        Renderer fresh;
+        std::shared_ptr<Picture> whole;
+        fresh.renderStage(rt.stage(), whole, true);
+        EXPECT_TRUE(samePixels(*frame, *whole)) << "frame " << step;
+        return renderer.stillLayersHeld();
+    }
+};
+
+TEST(StillLayers, AreHeldBeneathWhatChangesAndGoWhenTheyChangeOrAreHidden) {
+    StillCanvas c;
+    for (int i = 0; i < 2; ++i) c.next();
+    EXPECT_TRUE(c.next()) << "held once the same layers stayed for a couple of frames";
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(c.next());
+    // A layer drawn on: not held until it stays again.
+    EXPECT_FALSE(c.next([&] {
+        c.layers[1]->picture()->fillRect(30, 30, 4, 4, 0xFF00FF00);
+        c.layers[1]->invalidate();
+    }));
+    for (int i = 0; i < 3; ++i) c.next();
+    EXPECT_TRUE(c.next());
+    // Hidden beneath an opaque cover over the glow: frames do not use it, so it is let go.
+    c.next([&] { c.rt.stage().addChild(c.cover); });
+    bool held = true;
+    for (int i = 0; i < 8; ++i) held = c.next();
+    EXPECT_FALSE(held);
+}
+
+TEST(StillLayers, ALayerDrawnOnEveryFrameIsNotPartOfThem) {
+    // Drawn on every frame, the middle layer ends the still run: what lies beneath it (the background alone) does
+    // not pay for a picture, and nothing is made again frame after frame.
+    StillCanvas c;
+    int held = 0;
+    for (int i = 0; i < 30; ++i)
+        held += c.next([&] {
+            c.layers[1]->picture()->fillRect(i % 100, 30, 4, 4, 0xFF00FF00);
+            c.layers[1]->invalidate();
+        });
+    EXPECT_EQ(held, 0);
+    // When the strokes end, the layers are held again.
+    for (int i = 0; i < 4; ++i) c.next();
+    EXPECT_TRUE(c.next());
 }
 
 } // namespace
