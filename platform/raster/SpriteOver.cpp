@@ -103,6 +103,48 @@ GLIMMER_AVX2 void rowsAvx2(uint32_t* d, int dStride, const uint32_t* s, int sStr
                            int rows, int a0, int a1) {
     rowsWith<rowAvx2>(d, dStride, s, sStride, spans, rows, a0, a1);
 }
+
+#define GLIMMER_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+// Sixteen pixels, the same arithmetic as over8 (the byte shuffles and packs work within each 128-bit lane alike).
+GLIMMER_AVX512 inline __m512i over16(__m512i sv, __m512i dv) {
+    const __m512i alphaBytes = _mm512_set4_epi32(0x0f0f0f0f, 0x0b0b0b0b, 0x07070707, 0x03030303); // each lane's alphas
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i c80 = _mm512_set1_epi16(0x80), c101 = _mm512_set1_epi16(0x101);
+    const __m512i ia = _mm512_xor_si512(_mm512_shuffle_epi8(sv, alphaBytes), _mm512_set1_epi8(-1));
+    __m512i lo = _mm512_mullo_epi16(_mm512_unpacklo_epi8(dv, zero), _mm512_unpacklo_epi8(ia, zero));
+    __m512i hi = _mm512_mullo_epi16(_mm512_unpackhi_epi8(dv, zero), _mm512_unpackhi_epi8(ia, zero));
+    lo = _mm512_mulhi_epu16(_mm512_adds_epu16(lo, c80), c101);
+    hi = _mm512_mulhi_epu16(_mm512_adds_epu16(hi, c80), c101);
+    return _mm512_adds_epu8(sv, _mm512_packus_epi16(lo, hi));
+}
+
+// A run, sixteen pixels a step; the last step's pixels through a mask. All-clear steps are skipped and all-opaque
+// ones store the source, as in the AVX2 code.
+GLIMMER_AVX512 inline void rowAvx512(uint32_t* d, const uint32_t* s, int n) {
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i sv = _mm512_loadu_si512(s + i);
+        if (_mm512_test_epi32_mask(sv, sv) == 0) continue;
+        if (_mm512_cmpge_epu32_mask(sv, opaque) == 0xffff) { // every alpha byte 0xff
+            _mm512_storeu_si512(d + i, sv);
+            continue;
+        }
+        _mm512_storeu_si512(d + i, over16(sv, _mm512_loadu_si512(d + i)));
+    }
+    if (i < n) {
+        const __mmask16 lanes = static_cast<__mmask16>((1u << (n - i)) - 1);
+        const __m512i sv = _mm512_maskz_loadu_epi32(lanes, s + i);
+        if (_mm512_test_epi32_mask(sv, sv) == 0) return;
+        _mm512_mask_storeu_epi32(d + i, lanes, over16(sv, _mm512_maskz_loadu_epi32(lanes, d + i)));
+    }
+}
+
+GLIMMER_AVX512 void rowsAvx512(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Picture::RowSpan* spans,
+                               int rows, int a0, int a1) {
+    rowsWith<rowAvx512>(d, dStride, s, sStride, spans, rows, a0, a1);
+}
 #endif
 
 #ifdef GLIMMER_SPRITE_OVER_NEON
@@ -154,6 +196,8 @@ std::vector<Kernel> runnable() {
     std::vector<Kernel> k{{InstructionSet::Plain, rowPlain, rowsPlain}};
 #ifdef GLIMMER_SPRITE_OVER_AVX2
     if (__builtin_cpu_supports("avx2")) k.push_back({InstructionSet::Avx2, rowAvx2, rowsAvx2});
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        k.push_back({InstructionSet::Avx512, rowAvx512, rowsAvx512});
 #endif
 #ifdef GLIMMER_SPRITE_OVER_NEON
     k.push_back({InstructionSet::Neon, rowNeon, rowsNeon}); // every ARM64 processor has it
@@ -180,6 +224,7 @@ const Kernel& kernelFor(InstructionSet set) {
 const char* name(InstructionSet set) {
     switch (set) {
     case InstructionSet::Avx2: return "AVX2";
+    case InstructionSet::Avx512: return "AVX-512";
     case InstructionSet::Neon: return "NEON";
     case InstructionSet::Plain: break;
     }

@@ -66,7 +66,7 @@ TEST(SpriteOver, RowsGivePixmansPixelsForEveryLengthAndAnyBits) {
     for (InstructionSet set : platform::sprite_over::available()) {
         std::mt19937 rng(7);
         for (bool anyBits : {false, true})
-            for (int n = 0; n <= 40; ++n) {
+            for (int n = 0; n <= 70; ++n) {
                 Picture src(n + 1, 1), pix(n + 1, 1), ours(n + 1, 1);
                 fillRandom(src, rng, anyBits);
                 fillRandom(pix, rng, anyBits);
@@ -110,8 +110,8 @@ TEST(SpriteOver, SpritesPlacedAnywhereAndClippedGivePixmansPixels) {
     }
 }
 
-// The renderer's calls take the widest code the processor runs: AVX2 on x86-64 machines that have it, NEON on
-// every ARM64 one; the plain code only where there is nothing else.
+// The renderer's calls take the widest code the processor runs: AVX-512 or AVX2 on x86-64 machines that have them,
+// NEON on every ARM64 one; the plain code only where there is nothing else.
 TEST(SpriteOver, TheWidestInstructionSetIsChosen) {
     const auto& sets = platform::sprite_over::available();
     ASSERT_FALSE(sets.empty());
@@ -120,7 +120,9 @@ TEST(SpriteOver, TheWidestInstructionSetIsChosen) {
 #if defined(__aarch64__)
     EXPECT_EQ(platform::sprite_over::chosen(), InstructionSet::Neon);
 #elif defined(__x86_64__)
-    EXPECT_EQ(platform::sprite_over::chosen() == InstructionSet::Avx2, __builtin_cpu_supports("avx2") != 0);
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    EXPECT_EQ(platform::sprite_over::chosen() == InstructionSet::Avx512, avx512);
+    EXPECT_EQ(platform::sprite_over::chosen() == InstructionSet::Avx2, !avx512 && __builtin_cpu_supports("avx2") != 0);
 #endif
 }
 
