@@ -164,17 +164,47 @@ struct AppScene {
         shell->Coloring->EventLoadColoringPage(page);
         elements = HeavyScene::FillMatrix(*shell->Canvas);
     }
+
+    bool ready(benchmark::State& state) const {
+        if (elements.size() == 3640 && shell->Coloring->InnerColoringSource) return true;
+        state.SkipWithError("the screen was not built or the matrix did not fill");
+        return false;
+    }
 };
 
 void HeavyFrame_App(benchmark::State& state) {
     AppScene scene;
-    if (scene.elements.size() != 3640 || !scene.shell->Coloring->InnerColoringSource) {
-        state.SkipWithError("the screen was not built or the matrix did not fill");
-        return;
-    }
+    if (!scene.ready(state)) return;
     DisplayFrames(state, scene.rt, scene.elements.size());
 }
 BENCHMARK(HeavyFrame_App)->Name("HeavyFrame/App")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Display frames of the app's heavy screen while a finger strokes over the page, one move a frame: a glow brush's
+// stroke (Arg 0: each move adds elements above the page) or the coloring brush's (Arg 1: every third move fills a
+// part of the page, a change of the coloring layer beneath the glow).
+void HeavyFrame_Stroke(benchmark::State& state) {
+    AppScene scene;
+    auto& shell = *scene.shell;
+    if (!scene.ready(state)) return;
+    StrokeTool& surface = state.range(0) ? static_cast<StrokeTool&>(*shell.Coloring) : *shell.Canvas;
+    shell.Coloring->ColoringSelectedColor = 0xFF2A9DFF;
+    platform::Renderer renderer;
+    renderer.setThreads(4);
+    std::shared_ptr<platform::Picture> frame;
+    auto& loop = scene.rt.rt().loop();
+    StrokeAnchor anchor;
+    double x = 100, dx = 13;
+    surface.Press(anchor, x, 700);
+    renderer.renderStage(scene.rt.stage(), frame);
+    for (auto _ : state) {
+        x += dx;
+        if (x < 100 || x > 980) dx = -dx;
+        surface.Move(anchor, x, 700 + 0.25 * x);
+        loop.runFrameHandlers();
+        benchmark::DoNotOptimize(renderer.renderStage(scene.rt.stage(), frame));
+    }
+}
+BENCHMARK(HeavyFrame_Stroke)->Name("HeavyFrame/Stroke")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What keeping the app's heavy screen costs the loop at a stroke's release: the picture captured (the coloring
 // layer drawn into one picture when it changed, as after a fill: Arg 1; unchanged: Arg 0), encoded and written
@@ -182,10 +212,7 @@ BENCHMARK(HeavyFrame_App)->Name("HeavyFrame/App")->Arg(1)->Arg(4)->Unit(benchmar
 void HeavyFrame_Keep(benchmark::State& state) {
     AppScene scene;
     auto& shell = *scene.shell;
-    if (scene.elements.size() != 3640 || !shell.Coloring->InnerColoringSource) {
-        state.SkipWithError("the screen was not built or the matrix did not fill");
-        return;
-    }
+    if (!scene.ready(state)) return;
     shell.Coloring->ColoringSelectedColor = 0xFF2A9DFF;
     StrokeAnchor anchor;
     shell.Coloring->Press(anchor, 540, 400);
