@@ -67,13 +67,16 @@ TEST(SpriteOver, RowsGivePixmansPixelsForEveryLengthAndAnyBits) {
         std::mt19937 rng(7);
         for (bool anyBits : {false, true})
             for (int n = 0; n <= 70; ++n) {
-                Picture src(n + 1, 1), pix(n + 1, 1), ours(n + 1, 1);
+                // Starting anywhere in the target's row: runs that begin off a vector's boundary too.
+                const int at = n % 17;
+                Picture src(n + 1, 1), pix(n + 17, 1), ours(n + 17, 1);
                 fillRandom(src, rng, anyBits);
                 fillRandom(pix, rng, anyBits);
                 ours.copyFrom(pix);
-                pixmanOver(pix, src, 0, 0, 0, 0, n, 1);
-                platform::sprite_over::row(set, ours.data(), src.data(), n);
-                EXPECT_TRUE(sameRows(ours, pix)) << platform::sprite_over::name(set) << ", n=" << n << " anyBits=" << anyBits;
+                pixmanOver(pix, src, at, 0, at, 0, at + n, 1);
+                platform::sprite_over::row(set, ours.data() + at, src.data(), n);
+                EXPECT_TRUE(sameRows(ours, pix)) << platform::sprite_over::name(set) << ", n=" << n << " at " << at
+                                                 << " anyBits=" << anyBits;
             }
     }
 }
