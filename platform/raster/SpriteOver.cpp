@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -120,31 +119,26 @@ GLIMMER_AVX512 inline __m512i over16(__m512i sv, __m512i dv) {
     return _mm512_adds_epu8(sv, _mm512_packus_epi16(lo, hi));
 }
 
-// Up to sixteen pixels through a mask; all clear: nothing to do.
-GLIMMER_AVX512 inline void over16Masked(uint32_t* d, const uint32_t* s, __mmask16 lanes) {
-    const __m512i sv = _mm512_maskz_loadu_epi32(lanes, s);
-    if (_mm512_test_epi32_mask(sv, sv) == 0) return;
-    _mm512_mask_storeu_epi32(d, lanes, over16(sv, _mm512_maskz_loadu_epi32(lanes, d)));
-}
-
-// A run, sixteen pixels a step. The first step, through a mask, reaches the target's next 64-byte boundary, so
-// that every full step writes one cache line (stores across two lines made long runs slower than AVX2's); the last
-// step's pixels go through a mask too. All-clear steps are skipped and all-opaque ones store the source, as in the
-// AVX2 code.
+// A run, sixteen pixels a step; the last step's pixels through a mask. All-clear steps are skipped and all-opaque
+// ones store the source, as in the AVX2 code.
 GLIMMER_AVX512 inline void rowAvx512(uint32_t* d, const uint32_t* s, int n) {
     const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xff000000u));
-    int i = std::min(n, static_cast<int>((16 - ((reinterpret_cast<uintptr_t>(d) / 4) & 15)) & 15));
-    if (i > 0) over16Masked(d, s, static_cast<__mmask16>((1u << i) - 1));
+    int i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m512i sv = _mm512_loadu_si512(s + i);
         if (_mm512_test_epi32_mask(sv, sv) == 0) continue;
         if (_mm512_cmpge_epu32_mask(sv, opaque) == 0xffff) { // every alpha byte 0xff
-            _mm512_store_si512(d + i, sv);
+            _mm512_storeu_si512(d + i, sv);
             continue;
         }
-        _mm512_store_si512(d + i, over16(sv, _mm512_load_si512(d + i)));
+        _mm512_storeu_si512(d + i, over16(sv, _mm512_loadu_si512(d + i)));
     }
-    if (i < n) over16Masked(d + i, s + i, static_cast<__mmask16>((1u << (n - i)) - 1));
+    if (i < n) {
+        const __mmask16 lanes = static_cast<__mmask16>((1u << (n - i)) - 1);
+        const __m512i sv = _mm512_maskz_loadu_epi32(lanes, s + i);
+        if (_mm512_test_epi32_mask(sv, sv) == 0) return;
+        _mm512_mask_storeu_epi32(d + i, lanes, over16(sv, _mm512_maskz_loadu_epi32(lanes, d + i)));
+    }
 }
 
 GLIMMER_AVX512 void rowsAvx512(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Picture::RowSpan* spans,
