@@ -13,9 +13,11 @@ Bitmap::Bitmap(std::shared_ptr<Picture> pic, bool smoothing) : picture_(std::mov
 // Taking up or leaving a slot that holds the picture shown changes nothing on the screen.
 void Bitmap::setPicture(std::shared_ptr<Picture> pic) {
     const bool same = pic == picture();
+    const bool leaves = slot_ != nullptr;
     slot_.reset();
     picture_ = std::move(pic);
     if (!same) invalidate();
+    else if (leaves) markDirty(); // recorded afresh: its steps no longer follow the slot
 }
 
 void Bitmap::showSlot(std::shared_ptr<const PictureSlot> slot) {
@@ -44,16 +46,22 @@ bool Bitmap::threadSafeToRecord() const { return filters().empty(); }
 
 void Bitmap::draw(Recorder& rec, const Matrix& m, double alpha) {
     const auto& pic = picture();
-    if (!pic) return;
-    if (slot_) rec.recordedEachFrame(); // the slot's picture changes with a notice to one of the bitmaps that show it
+    if (!pic) {
+        if (slot_) rec.recordedEachFrame(); // the slot may show a picture by the next frame
+        return;
+    }
     if (m.isTranslationOnly()) {
-        rec.compositeAt(*pic, static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
+        const int x = static_cast<int>(std::lround(m.tx)), y = static_cast<int>(std::lround(m.ty));
+        if (slot_) rec.compositeFromSlot(*slot_, x, y, alpha);
+        else rec.compositeAt(*pic, x, y, alpha);
     } else if (const double s = rec.frameScale(); s != 1 && m.a == s && m.d == s && m.b == 0 && m.c == 0) {
         // Untransformed on a stage drawn smaller: composited at whole pixels too, from a copy scaled once. The copy
         // does not change when the picture is drawn on, so the step is recorded each frame to find out.
         rec.recordedEachFrame();
         if (auto copy = ScaledPictures::shared().get(pic, s))
             rec.compositeHeld(std::move(copy), static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
+    } else if (slot_) {
+        rec.paintFromSlot(*slot_, m, alpha, smoothing_);
     } else {
         rec.paintThrough(*pic, m, alpha, smoothing_);
     }

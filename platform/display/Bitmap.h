@@ -25,9 +25,10 @@ public:
     void setPicture(std::shared_ptr<Picture> pic);
     // Shows whatever `slot` holds from now on.
     void showSlot(std::shared_ptr<const PictureSlot> slot);
-    // The slot it shows now holds another picture: marks the stage for the next frame. The renderer compares
-    // what every object draws, so one of the bitmaps that show a slot marking it is enough for all.
-    void slotChanged() { markDirty(); }
+    // The slot it shows now holds another picture: marks the stage for the next frame. The renderer takes every
+    // step shown from a slot with the slot's picture then and compares what every object draws, so one of the
+    // bitmaps that show a slot saying so is enough for all, and neither they nor their parents count as changed.
+    void slotChanged() { markStageDirty(); }
     bool smoothing() const { return smoothing_; }
     void setSmoothing(bool s);
     Rect localBounds() const override;

@@ -40,6 +40,10 @@ void DisplayObject::invalidate() {
     markDirty();
 }
 
+void DisplayObject::markStageDirty() {
+    if (stage_) static_cast<DisplayObject*>(stage_)->markDirty();
+}
+
 void DisplayObject::markDirty() {
 #if GLIMMER_INVARIANTS
     GLIMMER_INVARIANT(readOnlyPhases.load() == 0, "the display tree is unchanged while the renderer's phases run");

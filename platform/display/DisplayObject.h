@@ -120,6 +120,9 @@ protected:
     virtual void setStage(Stage* s);
     // Marks for the next frame without a change of its own (something inside it changed).
     void markDirty();
+    // Marks only the stage it is on for the next frame: what changed is something the renderer looks at in every
+    // frame it draws (a slot's picture), not this object or its parents.
+    void markStageDirty();
     std::weak_ptr<Container> parent_;
     Container* parentNode_ = nullptr; // the same parent, for walks that run thousands of times a frame
     Stage* stage_ = nullptr;

@@ -11,6 +11,7 @@ namespace platform {
 
 class Picture;
 class StillLayers;
+struct PictureSlot;
 
 // A rectangle of whole pixels: columns [x0, x1), rows [y0, y1).
 struct PixelRect {
@@ -43,6 +44,7 @@ struct DrawOp {
     int x = 0, y = 0;    // Composite: where the picture's top-left pixel goes
     double alpha = 1;
     const Picture* picture = nullptr;                     // Composite, Paint
+    const PictureSlot* slot = nullptr; // Composite, Paint: the slot the picture was shown from (Recorder::compositeFromSlot)
     const std::vector<Graphics::Fill>* fills = nullptr; // Fill
     Matrix m;                                           // Paint, Fill
     PixelRect bounds;                                   // every pixel the step may change

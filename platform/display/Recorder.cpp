@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/Bitmap.h"
 #include "platform/display/FilterCache.h"
 #include "platform/display/Invariant.h"
 #include "platform/display/OpaqueCover.h"
@@ -12,21 +13,33 @@
 
 namespace platform {
 
-void Recorder::compositeAt(const Picture& src, int x, int y, double alpha) {
-    if (alpha <= 0) return;
+namespace {
+
+// What the picture adds to the signature of a step that draws it: the step's signature is the rest of it XOR this,
+// so a step shown from a slot, taken again with the slot's next picture, changes the picture's part alone, and a
+// bitmap that leaves the slot showing the same picture draws a step of the same signature.
+uint64_t pictureSignature(const Picture* p, uint64_t version) {
+    return mixSignature(mixSignature(0x5107, reinterpret_cast<uintptr_t>(p)), version);
+}
+
+} // namespace
+
+bool Recorder::placeComposite(DrawOp& op, const Picture& src, int x, int y, double alpha) {
+    if (alpha <= 0) return false;
     PixelRect bounds = target_.intersected({x, y, x + src.width(), y + src.height()});
-    if (bounds.empty()) return;
+    if (bounds.empty()) return false;
     const auto coverage = src.coverage();
-    if (coverage == Picture::Coverage::Transparent) return; // an empty layer changes nothing
+    // An empty layer changes nothing. A step left out for what its picture holds is looked for again each frame:
+    // the picture may be drawn on without a change of the objects that show it.
+    if (coverage == Picture::Coverage::Transparent) return contentLeftOut();
     if (alpha >= 1) {
         // The visible runs a full-opacity composite keeps to, found here, once, not by bands racing for them; the
         // step changes nothing outside their box (a round sprite's corners), so neither the damage nor the bands
         // it is drawn in include that.
         const Picture::Box& v = src.visibleBox();
         bounds = bounds.intersected({x + v.x0, y + v.y0, x + v.x1, y + v.y1});
-        if (bounds.empty()) return;
+        if (bounds.empty()) return contentLeftOut();
     }
-    DrawOp op;
     op.kind = DrawOp::Kind::Composite;
     op.picture = &src;
     op.x = x;
@@ -34,31 +47,70 @@ void Recorder::compositeAt(const Picture& src, int x, int y, double alpha) {
     op.alpha = std::min(alpha, 1.0);
     op.opaque = op.alpha >= 1 && coverage == Picture::Coverage::Opaque;
     op.bounds = bounds;
-    op.node = owner_;
     op.version = src.version();
-    op.signature = mixSignature(mixSignature(mixSignature(path_, reinterpret_cast<uintptr_t>(&src)), src.version()),
-                                mixSignature(mixSignature(static_cast<uint64_t>(x) << 32 ^ static_cast<uint32_t>(y), 1),
-                                             signatureOf(op.alpha)));
-    list_->ops.push_back(op);
+    return true;
 }
 
-void Recorder::paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth) {
-    if (alpha <= 0) return;
+bool Recorder::placePaint(DrawOp& op, const Picture& src, const Matrix& m, double alpha, bool smooth) {
+    if (alpha <= 0) return false;
     // Bilinear filtering reaches at most a pixel beyond the picture's transformed edges.
     const PixelRect bounds = target_.intersected(PixelRect::around(transformedBounds({0, 0, double(src.width()), double(src.height())}, m), 1));
-    if (bounds.empty() || src.coverage() == Picture::Coverage::Transparent) return;
-    DrawOp op;
+    if (bounds.empty()) return false;
+    if (src.coverage() == Picture::Coverage::Transparent) return contentLeftOut();
     op.kind = DrawOp::Kind::Paint;
     op.picture = &src;
     op.m = m;
     op.alpha = alpha;
     op.smooth = smooth && smoothing_;
     op.bounds = bounds;
-    op.node = owner_;
     op.version = src.version();
-    op.signature = mixSignature(mixSignature(mixSignature(path_, reinterpret_cast<uintptr_t>(&src)), src.version()),
-                                mixSignature(mixSignature(signatureOf(m), signatureOf(alpha)), op.smooth ? 3 : 2));
+    return true;
+}
+
+void Recorder::signPicture(DrawOp& op) {
+    const uint64_t how = op.kind == DrawOp::Kind::Composite
+                             ? mixSignature(mixSignature(static_cast<uint64_t>(op.x) << 32 ^ static_cast<uint32_t>(op.y), 1),
+                                            signatureOf(op.alpha))
+                             : mixSignature(mixSignature(signatureOf(op.m), signatureOf(op.alpha)), op.smooth ? 3 : 2);
+    op.node = owner_;
+    op.signature = mixSignature(path_, how) ^ pictureSignature(op.picture, op.version);
     list_->ops.push_back(op);
+}
+
+void Recorder::compositeAt(const Picture& src, int x, int y, double alpha) {
+    DrawOp op;
+    if (placeComposite(op, src, x, y, alpha)) signPicture(op);
+}
+
+void Recorder::paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth) {
+    DrawOp op;
+    if (placePaint(op, src, m, alpha, smooth)) signPicture(op);
+}
+
+void Recorder::compositeFromSlot(const PictureSlot& slot, int x, int y, double alpha) {
+    DrawOp op;
+    op.slot = &slot;
+    if (slot.picture && placeComposite(op, *slot.picture, x, y, alpha)) signPicture(op);
+    else eachFrame_ = true; // nothing to take again: the slot's next picture may draw
+}
+
+void Recorder::paintFromSlot(const PictureSlot& slot, const Matrix& m, double alpha, bool smooth) {
+    DrawOp op;
+    op.slot = &slot;
+    if (slot.picture && placePaint(op, *slot.picture, m, alpha, smooth)) signPicture(op);
+    else eachFrame_ = true;
+}
+
+bool Recorder::againFromSlot(DrawOp& op) {
+    const Picture* now = op.slot->picture.get();
+    if (!now) return false;
+    // Placed afresh whatever the picture: the last frame's may be gone, and another may have its address.
+    const uint64_t rest = op.signature ^ pictureSignature(op.picture, op.version);
+    const bool placed = op.kind == DrawOp::Kind::Composite ? placeComposite(op, *now, op.x, op.y, op.alpha)
+                                                           : placePaint(op, *now, op.m, op.alpha, op.smooth);
+    if (!placed) return false;
+    op.signature = rest ^ pictureSignature(op.picture, op.version);
+    return true;
 }
 
 void Recorder::compositeHeld(std::shared_ptr<const Picture> src, int x, int y, double alpha) {
@@ -118,6 +170,10 @@ uint64_t filterSignature(const GlowFilter& f) {
 
 void Recorder::drawWithFilters(DisplayObject& child, const Matrix& m, double alpha) {
     GLIMMER_INVARIANT(!threadSafeOnly_, "an object that is thread-safe to record touches no filter cache");
+    // Recorded each frame: what it filters may change in place (a picture drawn on, a slot's next picture, which
+    // may also give an object that drew nothing bounds) without a step of its own to tell; the filter cache spares
+    // the filtering when nothing did.
+    eachFrame_ = true;
     // The object alone, drawn at whole pixels, filtered, and the result composited.
     const Rect b = child.localBounds();
     if (b.empty()) return;
@@ -132,9 +188,6 @@ void Recorder::drawWithFilters(DisplayObject& child, const Matrix& m, double alp
     sub.owner_ = child.id();
     sub.filters_ = filters_;
     child.draw(sub, Matrix::translation(-x0, -y0) * m, 1.0);
-    // Recorded each frame: what it filters may change in place (a picture drawn on) without a step of its own to
-    // tell; the filter cache spares the filtering when nothing did.
-    eachFrame_ = true;
     uint64_t signature = mixSignature(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h),
                                       (smoothing_ ? 2 : 0) | (antialias_ ? 1 : 0));
     for (const auto& op : alone.ops) signature = mixSignature(signature, op.signature);
@@ -177,14 +230,21 @@ void Recorder::drawWithFilters(DisplayObject& child, const Matrix& m, double alp
     compositeHeld(std::move(result), x0 + ox, y0 + oy, alpha);
 }
 
+bool Recorder::takeAgain(DrawOp& op) {
+    // A step shown from a slot takes the slot's picture now; one whose picture was drawn on since (or a slot that
+    // shows nothing now) is recorded again.
+    return op.slot ? againFromSlot(op) : !op.picture || op.picture->version() == op.version;
+}
+
 bool Recorder::takeRecorded(const RecordedSubtree& was) {
     const auto& from = last_.list->ops;
     GLIMMER_INVARIANT(was.first <= was.end && was.end <= from.size(), "a recorded subtree lies in the last frame's list");
+    if (pool_ && was.end - was.first >= kTakenInChunks) return takeInChunks(was);
     auto& ops = list_->ops;
     const size_t at = ops.size(), keptAt = list_->keep.size();
     for (uint32_t i = was.first; i < was.end; ++i) {
         DrawOp op = from[i];
-        if (op.picture && op.picture->version() != op.version) { // drawn on since: recorded again
+        if (!takeAgain(op)) {
             ops.resize(at);
             list_->keep.resize(keptAt);
             return false;
@@ -195,6 +255,46 @@ bool Recorder::takeRecorded(const RecordedSubtree& was) {
         }
         ops.push_back(op);
     }
+    return true;
+}
+
+bool Recorder::takeInChunks(const RecordedSubtree& was) {
+    // Thousands of steps (a crowd of brush elements that only show their slot's next picture) are taken on all
+    // threads, each chunk written into its place by the thread that takes it; the pictures the steps hold are
+    // added in order afterwards, on this thread.
+    const DrawOp* from = last_.list->ops.begin() + was.first;
+    const size_t n = was.end - was.first;
+    auto& ops = list_->ops;
+    const size_t at = ops.size();
+    DrawOp* to = ops.grow(n);
+    const int chunks = std::min(static_cast<int>(n / 256), 4 * (pool_->workers() + 1));
+    std::vector<std::vector<uint32_t>> held(static_cast<size_t>(chunks));
+    std::atomic<bool> taken{true};
+    pool_->parallelForByThread(chunks, [&](int k) {
+        Recorder sub = *this; // what placing a step may note is the chunk's own; a chunk that fails is dropped anyway
+        sub.pool_ = nullptr;
+        const size_t begin = n * static_cast<size_t>(k) / static_cast<size_t>(chunks);
+        const size_t end = n * static_cast<size_t>(k + 1) / static_cast<size_t>(chunks);
+        for (size_t i = begin; i < end; ++i) {
+            if (!taken.load(std::memory_order_relaxed)) return;
+            DrawOp op = from[i];
+            if (!sub.takeAgain(op)) {
+                taken.store(false, std::memory_order_relaxed);
+                return;
+            }
+            if (op.keep >= 0) held[static_cast<size_t>(k)].push_back(static_cast<uint32_t>(i));
+            to[i] = op;
+        }
+    });
+    if (!taken.load()) {
+        ops.resize(at);
+        return false;
+    }
+    for (const auto& chunk : held)
+        for (const uint32_t i : chunk) {
+            list_->keep.push_back(last_.list->keep[static_cast<size_t>(from[i].keep)]);
+            to[i].keep = static_cast<int>(list_->keep.size() - 1);
+        }
     return true;
 }
 
@@ -326,8 +426,21 @@ void Recorder::recordInChunks(Container& c, const Matrix& m, double alpha, uint6
 void Recorder::drawChildren(Container& c, const Matrix& m, double alpha) {
     const uint64_t owner = owner_;
     const uint64_t path = path_;
-    bool recorded = false;
-    if (pool_ && chunkLists_ && c.children().size() >= kChildrenRecordedInChunks) recordInChunks(c, m, alpha, path, recorded);
+    // The children's steps are kept as a subtree of their own, under a key no object has: a container recorded each
+    // frame for its own sake (its fills) takes its children's steps from the last frame as a whole while none of
+    // them changed, instead of walking them.
+    const uint64_t key = c.id() | kChildrenKey;
+    const bool eachFrame = eachFrame_;
+    eachFrame_ = false;
+    const size_t first = list_->ops.size();
+    bool taken = false;
+    if (last_.record && !c.changedSince(last_.mark)) {
+        const RecordedSubtree* was = last_.record->recorded(key);
+        taken = was && was->path == path && takeRecorded(*was);
+    }
+    bool recorded = taken;
+    if (!recorded && pool_ && chunkLists_ && c.children().size() >= kChildrenRecordedInChunks)
+        recordInChunks(c, m, alpha, path, recorded);
     if (!recorded) {
         const auto& kids = c.children();
         // At the root, what a full-screen form's opaque backdrop hides is not recorded: its pictures and filter
@@ -339,6 +452,9 @@ void Recorder::drawChildren(Container& c, const Matrix& m, double alpha) {
             drawChild(*kids[i], m, alpha, path);
         }
     }
+    if (subtrees_ && !eachFrame_)
+        subtrees_->push_back({key, path, static_cast<uint32_t>(first), static_cast<uint32_t>(list_->ops.size())});
+    eachFrame_ = eachFrame_ || eachFrame;
     owner_ = owner;
     path_ = path;
 }

@@ -15,6 +15,7 @@ namespace platform {
 
 class FilterCache;
 class Picture;
+struct PictureSlot;
 class WorkerPool;
 
 // All that a display object's draw() sees of a pass: every call records one step into the pass's draw list; the
@@ -34,9 +35,14 @@ public:
     void compositeAt(const Picture& src, int x, int y, double alpha);
     // The same for a picture held by a cache that may drop it (art, text): the pass holds it as well.
     void compositeHeld(std::shared_ptr<const Picture> src, int x, int y, double alpha);
-    // What the object records may change without a change of its own (a picture from a slot that many bitmaps
-    // show): it is recorded afresh each frame.
+    // What the object records may change without a change of its own (a picture that changes without telling): it is
+    // recorded afresh each frame.
     void recordedEachFrame() { eachFrame_ = true; }
+    // compositeAt() and paintThrough() for the picture a slot that many bitmaps show holds now. While the object and
+    // its parents do not change, later frames take the step again with the slot's picture then: a new picture in
+    // the slot needs neither a change of the objects that show it nor a walk through them.
+    void compositeFromSlot(const PictureSlot& slot, int x, int y, double alpha);
+    void paintFromSlot(const PictureSlot& slot, const Matrix& m, double alpha, bool smooth);
     // Paints a picture through a matrix, with bilinear filtering when `smooth` and smoothing is allowed.
     void paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth);
     // Fills rectangles given in the matrix's space, without anti-aliasing (cairo).
@@ -65,8 +71,27 @@ private:
     void drawChild(DisplayObject& child, const Matrix& m, double alpha, uint64_t path);
     void drawWithFilters(DisplayObject& child, const Matrix& m, double alpha);
     void recordInChunks(Container& c, const Matrix& m, double alpha, uint64_t path, bool& recorded);
+    // Marks the key of a container's children's steps (object ids never reach it).
+    static constexpr uint64_t kChildrenKey = uint64_t{1} << 63;
     // Takes the steps of `was` from the last frame; false (and nothing taken) when a picture changed since.
     bool takeRecorded(const RecordedSubtree& was);
+    // The same on all the renderer's threads, for a subtree of at least this many steps.
+    bool takeInChunks(const RecordedSubtree& was);
+    static constexpr size_t kTakenInChunks = 1024;
+    // One step of the last frame as this frame draws it; false: it must be recorded again.
+    bool takeAgain(DrawOp& op);
+    // Where and how `src` is drawn, in `op`, as the steps above draw it; false: it draws nothing (and when that is
+    // for what the picture holds, the object is recorded each frame).
+    bool placeComposite(DrawOp& op, const Picture& src, int x, int y, double alpha);
+    bool placePaint(DrawOp& op, const Picture& src, const Matrix& m, double alpha, bool smooth);
+    // Signs a placed composite or paint as the object being recorded draws it, and adds it to the list.
+    void signPicture(DrawOp& op);
+    bool contentLeftOut() {
+        eachFrame_ = true;
+        return false;
+    }
+    // A step shown from a slot, placed again for the picture the slot holds now; false: it draws nothing now.
+    bool againFromSlot(DrawOp& op);
 
     DrawList* list_;
     PixelRect target_; // the pass's picture, in its pixels

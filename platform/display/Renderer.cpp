@@ -86,6 +86,9 @@ bool Renderer::renderStage(Stage& stage, std::shared_ptr<Picture>& frame, bool f
     drawnScale_ = frameScale_;
     now_ = 1 - now_;
     DrawList& list = lists_[now_];
+    // A frame of many steps is taken, scanned and drawn on all threads: they wake now, while the tree's top is
+    // walked, not when the first of those phases needs them.
+    if (pool_ && lists_[1 - now_].ops.size() >= Recorder::kChildrenRecordedInChunks) pool_->wake();
     {
         DisplayObject::ReadOnlyPhase readOnly;
         list.clear();

@@ -25,10 +25,10 @@ using namespace platform;
 using platform::testing::samePixels;
 
 // A small stage that random edits keep changing: groups of pictures, filled sprites and text fields, and a crowd of
-// pictures big enough to be recorded in chunks on several threads (a third of them showing one shared slot). At the
-// bottom, still layers over the whole stage beneath a picture drawn on every frame, as a canvas lies beneath its
-// glow: the renderer keeps them as one picture while they stay, and the edits change, add, remove, hide and reorder
-// them now and then, in spells of frames with and without such edits.
+// pictures big enough to be recorded, and taken from the last frame, in chunks on several threads (a third of them
+// showing one shared slot). At the bottom, still layers over the whole stage beneath a picture drawn on every frame,
+// as a canvas lies beneath its glow: the renderer keeps them as one picture while they stay, and the edits change,
+// add, remove, hide and reorder them now and then, in spells of frames with and without such edits.
 class Sequence {
 public:
     explicit Sequence(uint32_t seed) : rng_(seed) {
@@ -57,7 +57,10 @@ public:
             for (int i = 0; i < 6; ++i) addSomething(*group);
         }
         crowd_ = std::make_shared<Sprite>();
-        for (int i = 0; i < 600; ++i) {
+        // A faint fill of its own: the crowd is recorded each frame, and its children's steps are taken as a whole.
+        crowd_->graphics().beginFill(0x203040, 0.25);
+        crowd_->graphics().drawRect(10, 10, kW - 20, kH - 20);
+        for (int i = 0; i < 1300; ++i) {
             auto holder = std::make_shared<Sprite>();
             auto b = std::make_shared<Bitmap>(pictures_[static_cast<size_t>(i) % pictures_.size()]);
             if (i % 3 == 0) {
@@ -192,7 +195,7 @@ private:
 
     std::string editOnce() {
         auto& stage = rt_.stage();
-        const int kind = pick(0, 13);
+        const int kind = pick(0, 15);
         if (kind == 0) { // add
             addSomething(*groups_[static_cast<size_t>(pick(0, 3))]);
             return "add";
@@ -234,14 +237,21 @@ private:
             return "text";
         }
         case 8: obj->setAlpha(0.1 * pick(0, 11)); return "alpha";
-        case 9: { // the slot shows another picture; one bitmap that shows it says so
-            for (const auto& viewer : slotViewers_)
-                if (viewer->onStage()) {
-                    slot_->picture = pictures_[static_cast<size_t>(pick(0, 8))];
-                    viewer->slotChanged();
-                    return "slot";
-                }
-            return "none";
+        case 9: return slotShowsAnother() ? "slot" : "none";
+        case 13: { // the slot's next picture, and one that shows it moves in the same frame
+            if (slotViewers_.empty() || !slotShowsAnother()) return "none";
+            auto& viewer = slotViewers_[static_cast<size_t>(pick(0, static_cast<int>(slotViewers_.size())))];
+            auto moved = viewer->parent() && viewer->parent()->parent() ? viewer->parent() : nullptr;
+            (moved ? std::static_pointer_cast<DisplayObject>(moved) : viewer)->setPosition(place(-10, kW), place(-10, kH));
+            return "slot and a viewer moves";
+        }
+        case 14: { // one leaves the slot, keeping the picture it shows (as a paused element does)
+            if (slotViewers_.empty()) return "none";
+            const size_t at = static_cast<size_t>(pick(0, static_cast<int>(slotViewers_.size())));
+            auto viewer = slotViewers_[at];
+            slotViewers_.erase(slotViewers_.begin() + static_cast<ptrdiff_t>(at));
+            viewer->setPicture(viewer->picture());
+            return "leaves the slot";
         }
         case 10: { // a whole group moves or fades
             auto& g = groups_[static_cast<size_t>(pick(0, static_cast<int>(groups_.size())))];
@@ -261,9 +271,22 @@ private:
         }
     }
 
+    // The slot shows another picture (now and then a clear one, or none); one bitmap that shows it says so.
+    bool slotShowsAnother() {
+        for (const auto& viewer : slotViewers_)
+            if (viewer->onStage()) {
+                const int which = pick(0, 10);
+                slot_->picture = which < 8 ? pictures_[static_cast<size_t>(which)] : which == 8 ? clear_ : nullptr;
+                viewer->slotChanged();
+                return true;
+            }
+        return false;
+    }
+
     platform::testing::TestRuntime rt_{platform::testing::TestRuntime::Options{.width = kW, .height = kH, .storageDir = {}}};
     std::mt19937 rng_;
     std::vector<std::shared_ptr<Picture>> pictures_;
+    std::shared_ptr<Picture> clear_ = Picture::create(9, 7); // every pixel transparent
     std::shared_ptr<PictureSlot> slot_ = std::make_shared<PictureSlot>();
     std::vector<BitmapPtr> slotViewers_;
     std::vector<ContainerPtr> groups_;
@@ -290,7 +313,8 @@ TEST_P(RandomEdits, EveryFrameDrawnIncrementallyIsTheWholePicture) {
     int held = 0;
     for (int f = 0; f < 300; ++f) {
         const std::string what = seq.edit();
-        log = what;
+        // The last few frames' edits: a fault may show a frame or two after the edit that caused it.
+        log = log.substr(log.size() > 300 ? log.size() - 300 : 0) + " | " + what;
         live.renderStage(seq.stage(), frame);
         held += live.stillLayersHeld() ? 1 : 0;
         for (const auto& r : live.damage()) ASSERT_TRUE((PixelRect{0, 0, frame->width(), frame->height()}.contains(r)));

@@ -64,8 +64,12 @@ void WorkerPool::work() {
         std::function<void()> task;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return; // stopping, and nothing left to do
+            const uint64_t woken = wakes_;
+            wake_.wait(lock, [this, woken] { return stopping_ || !queue_.empty() || wakes_ != woken; });
+            if (queue_.empty()) {
+                if (stopping_) return; // and nothing left to do
+                continue;              // woken to watch for work about to come
+            }
             task = std::move(queue_.front());
             queue_.pop_front();
             queued_.fetch_sub(1, std::memory_order_relaxed);
@@ -86,6 +90,16 @@ void WorkerPool::submit(std::function<void()> task) {
         queued_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_one();
+}
+
+void WorkerPool::wake() {
+    if (threads_.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        resting_.store(false, std::memory_order_relaxed);
+        ++wakes_;
+    }
+    wake_.notify_all();
 }
 
 int WorkerPool::currentThread() const { return tlPool == this ? tlIndex : 0; }

@@ -31,6 +31,9 @@ public:
     // No work will come for a while (a frame is done, the next is many milliseconds away): the workers sleep at
     // once instead of watching, until the next work is handed to them.
     void rest() { resting_.store(true, std::memory_order_release); }
+    // Work will come in a moment (a frame begins whose phases will hand work out): sleeping workers wake and watch
+    // for it, so that it does not wait for them to wake.
+    void wake();
     // Which of the pool's threads runs the caller: 1 to workers() for its own, 0 for any other (the caller of
     // parallelFor()), so that work on it may keep one state per thread.
     int currentThread() const;
@@ -59,6 +62,7 @@ private:
     std::atomic<int> queued_{0}; // tasks in the queue, read without the lock by watching workers
     std::atomic<bool> stopping_{false};
     std::atomic<bool> resting_{false}; // set by rest(), cleared when work is handed out
+    uint64_t wakes_ = 0;               // calls of wake(), under the lock
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;
