@@ -9,6 +9,8 @@
 //                                      damage record; the last frame's list  art and text caches
 //     in chunks      all               a big container's children, each      each chunk its own draw list and list of
 //                                      thread-safe to record; as above       recorded subtrees
+//     taken again    all               a big unchanged subtree's steps in    each chunk its own part of the frame's list
+//                                      the last frame's list; picture slots
 //     join chunks    all               the chunks' lists                     each its own part of the frame's list
 //   damage scan      all               the frame's list; the damage record   each chunk its own DamageScan
 //   record damage    loop              the scans; the recorded subtrees      the damage record; the bands to draw
