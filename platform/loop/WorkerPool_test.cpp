@@ -131,6 +131,22 @@ TEST(WorkerPool, RestingWorkersSleepInsteadOfWatching) {
     EXPECT_LT(cpu() - before, 50.0);
     pool.parallelFor(8, [&](int) { ++ran; });
     EXPECT_EQ(ran.load(), 16);
+    // Woken for work about to come (a frame begins): they watch for it, and a wake with no work after it, or one
+    // with workers already watching, leaves them taking the next work and ending with the pool.
+    pool.rest();
+    pool.wake();
+    pool.parallelFor(8, [&](int) { ++ran; });
+    pool.wake();
+    pool.wake();
+    pool.rest();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pool.wake();
+    pool.parallelFor(8, [&](int) { ++ran; });
+    EXPECT_EQ(ran.load(), 32);
+    WorkerPool none(0);
+    none.wake();
+    none.parallelFor(3, [&](int) { ++ran; });
+    EXPECT_EQ(ran.load(), 35);
 }
 
 } // namespace
