@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/display/OpaqueCover.h"
 #include "platform/display/StillLayers.h"
 #include "platform/raster/PictureSurfaces.h"
 #include "platform/raster/SpriteOver.h"
@@ -232,17 +233,9 @@ void fill(Band& band, const DrawOp& op, const PixelRect& clip) {
 
 bool hidesBeneath(const DrawOp& op, const PixelRect& area) {
     if (op.kind == DrawOp::Kind::Composite) return op.opaque && op.bounds.contains(area);
-    if (op.kind != DrawOp::Kind::Fill || op.alpha < 1 || op.m.b != 0 || op.m.c != 0) return false;
+    if (op.kind != DrawOp::Kind::Fill || op.alpha < 1) return false;
     // An opaque rectangle that holds every pixel of the area whole: drawn without anti-aliasing, it sets them all.
-    for (const auto& f : *op.fills) {
-        if (f.alpha < 1) continue;
-        const double xa = op.m.a * f.x + op.m.tx, xb = op.m.a * (f.x + f.w) + op.m.tx;
-        const double ya = op.m.d * f.y + op.m.ty, yb = op.m.d * (f.y + f.h) + op.m.ty;
-        if (std::min(xa, xb) <= area.x0 && std::max(xa, xb) >= area.x1 && std::min(ya, yb) <= area.y0 &&
-            std::max(ya, yb) >= area.y1)
-            return true;
-    }
-    return false;
+    return opaqueFillsCover(*op.fills, op.m, Rect{double(area.x0), double(area.y0), double(area.width()), double(area.height())});
 }
 
 void executeBand(const DrawList& list, const std::vector<int>& which, Picture& target, PixelRect clip,

@@ -4,16 +4,22 @@
 
 namespace platform {
 
+bool opaqueFillsCover(const std::vector<Graphics::Fill>& fills, const Matrix& m, const Rect& box) {
+    if (m.b != 0 || m.c != 0) return false;
+    for (const auto& f : fills) {
+        if (f.alpha < 1) continue;
+        const Rect r = transformedBounds(Rect{f.x, f.y, f.w, f.h}, m);
+        if (r.x <= box.x && r.y <= box.y && r.right() >= box.right() && r.bottom() >= box.bottom()) return true;
+    }
+    return false;
+}
+
 bool opaqueFillCovers(const DisplayObject& o, const Matrix& m, const Rect& box, int depth, double alpha, size_t children) {
     alpha *= o.alpha();
     if (!o.visible() || alpha < 1 || !o.filters().empty()) return false;
     auto* c = const_cast<DisplayObject&>(o).asContainer();
     if (!c || m.b != 0 || m.c != 0) return false;
-    for (const auto& f : c->graphics().fills()) {
-        if (f.alpha < 1) continue;
-        const Rect r = transformedBounds(Rect{f.x, f.y, f.w, f.h}, m);
-        if (r.x <= box.x && r.y <= box.y && r.right() >= box.right() && r.bottom() >= box.bottom()) return true;
-    }
+    if (opaqueFillsCover(c->graphics().fills(), m, box)) return true;
     if (depth <= 0) return false;
     const auto& kids = c->children();
     for (size_t i = 0; i < kids.size() && i < children; ++i)

@@ -1,12 +1,17 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Matrix.h"
 #include "platform/display/Rect.h"
 
 namespace platform {
+
+// Whether one of `fills`, fully opaque and drawn through `m` (a plain scale and shift; anything else does not
+// count), holds every point of `box`.
+bool opaqueFillsCover(const std::vector<Graphics::Fill>& fills, const Matrix& m, const Rect& box);
 
 // Whether an opaque fill of `o` (drawn through `m`, its own coordinates to those of `box`), or of something in it
 // down to `depth` levels, covers the whole of `box`: whatever is drawn beneath `o` cannot be seen there. Only
