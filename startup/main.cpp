@@ -8,6 +8,7 @@
 #include "drawing/ClassColoringBookForm.h"
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
+#include "drawing/PictureEditor.h"
 #include "drawing/PictureKeeper.h"
 #include "drawing/StrokeInput.h"
 #include "localization/ClassLanguageChoose.h"
@@ -38,8 +39,14 @@ main::main() {
     Canvas = std::make_unique<GlowCanvas>();
     Coloring = std::make_unique<ColoringPages>();
     Strokes = std::make_unique<StrokeInput>(*Canvas);
-    Keeper = std::make_unique<PictureKeeper>(*Canvas, *Coloring);
-    Strokes->Released = [this] { Keeper->Changed(); };
+    Editor = std::make_unique<PictureEditor>(*Canvas, *Coloring);
+    Keeper = std::make_unique<PictureKeeper>(*Editor);
+    // A stroke or a fill touch has ended: one step, and the kept picture follows.
+    Strokes->Released = [this] {
+        Editor->Commit();
+        Keeper->Changed();
+    };
+    Editor->Changed = [this] { Keeper->Changed(); };
     layout_ = std::make_unique<ShellLayout>();
     // The launch counter and network watch is the first act; it starts itself once on the stage.
     General = std::make_shared<ClassGeneral>();
@@ -77,6 +84,7 @@ void main::InitStage() {
     on(platform::events::ACTIVATE, [this](platform::Event&) { handleActivate(); });
     on(CustomEvent::LOAD_FILE, [this](platform::Event& e) {
         if (auto* ce = dynamic_cast<CustomEvent*>(&e)) Coloring->EventLoadColoringPage(*ce);
+        Editor->Commit();
         Keeper->Changed();
     });
     on(CustomEvent::HIDE_BANNER, [this](platform::Event&) { EventHideBanner(); });
@@ -197,6 +205,7 @@ void main::startGame() {
     };
     canvasHooks.ResetColoring = [this] { Coloring->ResetToUnfilledPage(); };
     canvasHooks.PageCleared = [this] {
+        Editor->Commit();
         Keeper->Changed();
         if (!HadFirstNewPage) HadFirstNewPage = true;
         else CheckToShowAff();

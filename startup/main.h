@@ -21,6 +21,7 @@ class GlowCanvas;
 class ColoringPages;
 class StrokeInput;
 class PictureKeeper;
+class PictureEditor;
 struct CustomEvent;
 
 namespace startup {
@@ -90,6 +91,8 @@ public:
     std::unique_ptr<GlowCanvas> Canvas;
     std::unique_ptr<ColoringPages> Coloring;
     std::unique_ptr<StrokeInput> Strokes;
+    // The picture as a whole: its steps back and forth, reopening a saved one.
+    std::unique_ptr<PictureEditor> Editor;
     // Keeps the picture on the canvas between runs.
     std::unique_ptr<PictureKeeper> Keeper;
 
