@@ -1,5 +1,7 @@
 #include "drawing/PictureEditor.h"
 
+#include <set>
+
 #include "core/GlobalVarContainer.h"
 #include "drawing/KeptPicture.h"
 
@@ -154,4 +156,17 @@ void PictureEditor::dropFarPixels() {
     };
     for (const auto& s : states_)
         if (s.fills && s.fills->pixels && !near(s.fills) && !s.fills->fills.empty()) s.fills->pixels.reset();
+}
+
+size_t PictureEditor::HistoryBytes() const {
+    std::set<const void*> seen;
+    size_t bytes = states_.size() * sizeof(State);
+    for (const auto& s : states_) {
+        if (s.elements && seen.insert(s.elements.get()).second) bytes += s.elements->capacity() * sizeof(GlowCanvas::Item);
+        if (!s.fills || !seen.insert(s.fills.get()).second) continue;
+        bytes += s.fills->fills.capacity() * sizeof(PictureModel::Fill);
+        for (const auto* pic : {s.fills->pixels.get(), s.fills->base.get()})
+            if (pic && seen.insert(pic).second) bytes += size_t(pic->stride()) * size_t(pic->height());
+    }
+    return bytes;
 }

@@ -49,6 +49,8 @@ public:
     bool CanUndo() const { return at_ > 0; }
     bool CanRedo() const { return at_ + 1 < states_.size(); }
     size_t Steps() const { return states_.size() - 1; }
+    // What the steps hold in memory, each shared part counted once (elements, fills, coloring layers' pixels).
+    size_t HistoryBytes() const;
 
     // Undo or redo may have become possible or impossible.
     std::function<void()> HistoryChanged;
