@@ -119,7 +119,7 @@ void GlowCanvas::remove(uint32_t id) {
     changed();
 }
 
-void GlowCanvas::placeInCell(uint32_t id, const std::string& depthBrush) {
+void GlowCanvas::placeInCell(uint32_t id, const std::string& depthBrush, bool holdBack) {
     const auto it = items_.find(id);
     if (it == items_.end() || it->second.cell < 0) return;
     auto& list = cells_[size_t(it->second.cell)];
@@ -129,11 +129,23 @@ void GlowCanvas::placeInCell(uint32_t id, const std::string& depthBrush) {
     if (depth < 0) return;
     const size_t excess = list.size() > depth ? list.size() - static_cast<size_t>(depth) : 0;
     const std::vector<uint32_t> out(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(excess));
+    if (holdBack && !out.empty()) {
+        auto held = std::make_shared<HeldBack>(*heldBack_);
+        for (uint32_t gone : out) held->push_back(items_.at(gone).element);
+        heldBack_ = std::move(held);
+    }
     for (uint32_t gone : out) remove(gone);
 }
 
 void GlowCanvas::eraseCell(int cell) {
     if (cell < 0) return;
+    // What is held back there is erased too.
+    if (std::any_of(heldBack_->begin(), heldBack_->end(), [&](const auto& e) { return cellOf(e.x, e.y) == cell; })) {
+        auto held = std::make_shared<HeldBack>();
+        for (const auto& e : *heldBack_)
+            if (cellOf(e.x, e.y) != cell) held->push_back(e);
+        heldBack_ = std::move(held);
+    }
     const auto list = cells_[size_t(cell)];
     for (uint32_t id : list) remove(id);
 }
@@ -190,6 +202,7 @@ void GlowCanvas::ClearDrawing() {
     }
     for (auto& [id, p] : items_) p.view->Destroy();
     items_.clear();
+    if (!heldBack_->empty()) heldBack_ = std::make_shared<const HeldBack>();
     for (auto& list : cells_) list.clear();
     changed();
 }
@@ -218,13 +231,13 @@ int GlowCanvas::LookOfBrush(const std::string& name) {
     return 0;
 }
 
-bool GlowCanvas::PlaceKept(const PictureModel::Element& element) {
+bool GlowCanvas::PlaceKept(const PictureModel::Element& element, bool holdBack) {
     const char* brush = BrushOfLook(element.brush);
     if (!inner_ || !brush || std::string_view(brush) == kEraser || cellOf(element.x, element.y) < 0) return false;
     const uint32_t id = nextId_++;
     add(id, element);
     // The cell limit is the placing brush's, as it was when the element was drawn.
-    placeInCell(id, brush);
+    placeInCell(id, brush, holdBack);
     nextStroke_ = std::max(nextStroke_, element.stroke + 1);
     return true;
 }
@@ -266,8 +279,8 @@ void GlowCanvas::Show(const std::shared_ptr<const Items>& shown) {
 }
 
 std::vector<PictureModel::Element> GlowCanvas::ElementsShowing() const {
-    std::vector<PictureModel::Element> out;
-    out.reserve(items_.size());
+    std::vector<PictureModel::Element> out(heldBack_->begin(), heldBack_->end());
+    out.reserve(heldBack_->size() + items_.size());
     for (const auto& [id, p] : items_) {
         if (p.view->Destroyed()) continue;
         auto e = p.element;

@@ -58,15 +58,21 @@ public:
     // Places an element of a picture as a stroke would have: through the matrix with its brush's cell limit, paused,
     // showing its frame when it starts. The current brush stays. False when it has no place (outside the draw area,
     // the eraser, an unknown look).
-    bool PlaceKept(const PictureModel::Element& element);
+    // With `holdBack` (the picture was made on a screen of another size), the elements the cell limits push out
+    // are held back instead of gone: not shown here, but still the picture's (ElementsShowing() gives them first).
+    bool PlaceKept(const PictureModel::Element& element, bool holdBack = false);
     bool PlaceKept(int look, double x, double y, int frame) { return PlaceKept({uint8_t(look), x, y, uint8_t(frame)}); }
 
     // The picture's elements now; the same list (shared) until the next change.
     std::shared_ptr<const Items> Elements() const;
     // Shows `items` (a list Elements() gave): elements not in it go, those missing are placed again where they were.
     void Show(const std::shared_ptr<const Items>& items);
-    // The elements with the frames they show now, in drawing order.
+    // The picture's elements with the frames they show now, in drawing order: first those held back, which this
+    // screen has no room for, then those shown.
     std::vector<PictureModel::Element> ElementsShowing() const;
+    using HeldBack = std::vector<PictureModel::Element>;
+    std::shared_ptr<const HeldBack> HeldBackElements() const { return heldBack_; }
+    void SetHeldBack(std::shared_ptr<const HeldBack> held) { heldBack_ = held ? std::move(held) : std::make_shared<const HeldBack>(); }
     // The brush elements on the drawing layer, in drawing order.
     std::vector<std::shared_ptr<ClassElement>> ElementsInDrawingOrder() const;
     size_t ElementCount() const { return items_.size(); }
@@ -100,7 +106,7 @@ private:
     void add(uint32_t id, const PictureModel::Element& element);
     void remove(uint32_t id);
     // The cell's rule: a new element beyond the brush's depth pushes out the oldest of the cell.
-    void placeInCell(uint32_t id, const std::string& depthBrush);
+    void placeInCell(uint32_t id, const std::string& depthBrush, bool holdBack = false);
     void eraseCell(int cell);
     uint32_t placeElement(double x, double y, uint32_t stroke, const std::string& depthBrush);
     void changed() { snapshot_.reset(); }
@@ -110,6 +116,7 @@ private:
     uint32_t nextId_ = 1, nextStroke_ = 1;
     bool running_ = true;
     mutable std::shared_ptr<const Items> snapshot_;
+    std::shared_ptr<const HeldBack> heldBack_ = std::make_shared<const HeldBack>();
     platform::SpritePtr inner_;
     Hooks hooks_;
 };

@@ -12,7 +12,7 @@ PictureEditor::PictureEditor(GlowCanvas& canvas, ColoringPages& coloring) : canv
 }
 
 PictureEditor::State PictureEditor::now() const {
-    return {canvas_.Elements(), coloring_.Fills(), coloring_.Page, coloring_.PageAntialias};
+    return {canvas_.Elements(), canvas_.HeldBackElements(), coloring_.Fills(), coloring_.Page, coloring_.PageAntialias};
 }
 
 PictureModel PictureEditor::Capture() const {
@@ -82,8 +82,8 @@ void PictureEditor::ApplyPage(const PictureModel& model) {
     coloring_.ColoringSelectedColor = model.color;
 }
 
-void PictureEditor::ApplyElements(const PictureModel& model) {
-    for (const auto& e : model.elements) canvas_.PlaceKept(e);
+void PictureEditor::ApplyElements(const PictureModel& model, bool resized) {
+    for (const auto& e : model.elements) canvas_.PlaceKept(e, resized);
 }
 
 bool PictureEditor::Open(std::span<const uint8_t> bytes) {
@@ -95,7 +95,7 @@ bool PictureEditor::Open(std::span<const uint8_t> bytes) {
     const uint32_t color = coloring_.ColoringSelectedColor;
     const auto mode = coloring_.ColoringMode;
     ApplyPage(picture);
-    ApplyElements(picture);
+    ApplyElements(picture, picture.drawAreaWidth != model->drawAreaWidth || picture.drawAreaHeight != model->drawAreaHeight);
     canvas_.BrushName = brush;
     coloring_.ColoringSelectedColor = color;
     if (mode) coloring_.SetColoringMode(*mode);
@@ -129,6 +129,7 @@ void PictureEditor::show(const State& s) {
     if (s.page != coloring_.Page || s.pageAntialias != coloring_.PageAntialias) coloring_.LoadPage(s.page, s.pageAntialias);
     if (coloring_.Fills() != s.fills) coloring_.ShowFills(s.fills);
     canvas_.Show(s.elements);
+    canvas_.SetHeldBack(s.heldBack);
     dropFarPixels();
     if (HistoryChanged) HistoryChanged();
     if (Changed) Changed();

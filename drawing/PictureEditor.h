@@ -33,7 +33,9 @@ public:
     // Makes `model` (of this draw area's size) the canvas: first its page, fills, mode, brush and colour, then, once
     // the brushes are there, its elements (placed through the cell limits, paused).
     void ApplyPage(const PictureModel& model);
-    void ApplyElements(const PictureModel& model);
+    // `resized`: the model was made on a screen of another size; what the cell limits have no room for here is held
+    // back, not dropped.
+    void ApplyElements(const PictureModel& model, bool resized = false);
     // Starts the elements together (the kept picture's, once the app is in front).
     void ResumeElements() { canvas_.ResumeEffects(); }
     // A saved picture made the canvas, of any size, as one step (the picture before it is a step back). False, and
@@ -60,6 +62,7 @@ public:
 private:
     struct State {
         std::shared_ptr<const GlowCanvas::Items> elements;
+        std::shared_ptr<const GlowCanvas::HeldBack> heldBack;
         std::shared_ptr<const ColoringPages::FillState> fills;
         int page = 1;
         bool pageAntialias = true;

@@ -25,6 +25,7 @@ bool PictureKeeper::RestorePage() {
     if (!kept_) return false;
     // On a screen of another size the elements keep their places in proportion to the draw area and the fills are
     // made again on the page where they were touched.
+    resized_ = kept_->drawAreaWidth != GV::DrawAreaWidth || kept_->drawAreaHeight != GV::DrawAreaHeight;
     kept_ = PictureEditor::Resized(*kept_, GV::DrawAreaWidth, GV::DrawAreaHeight);
     editor_.ApplyPage(*kept_);
     return true;
@@ -33,7 +34,7 @@ bool PictureKeeper::RestorePage() {
 void PictureKeeper::RestoreElements(bool start) {
     if (restored_) return;
     restored_ = true;
-    if (kept_) editor_.ApplyElements(*kept_);
+    if (kept_) editor_.ApplyElements(*kept_, resized_);
     kept_.reset();
     // Undo goes back as far as the picture the child found.
     editor_.ResetHistory();

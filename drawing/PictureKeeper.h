@@ -50,6 +50,7 @@ private:
     PictureEditor& editor_;
     std::optional<PictureModel> kept_; // read at the start (in this draw area's size), until its elements are placed
     bool restored_ = false;
+    bool resized_ = false; // the kept picture was made on a screen of another size
     bool dirty_ = false;
     int64_t lastWrite_ = std::numeric_limits<int64_t>::min() / 2;
     platform::TimerHandle timer_;

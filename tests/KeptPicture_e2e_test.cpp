@@ -4,6 +4,8 @@
 // kept elements go through the matrix's cell limits, and writes are coalesced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -155,7 +157,10 @@ TEST_P(KeptPictureRuns, ThePictureIsThereAgainAtTheNextStart) {
 }
 
 TEST_P(KeptPictureRuns, APictureKeptBeforeFillsWereTouchesShowsThemAtAnotherSizeAndAgainAtItsOwn) {
-    ASSERT_EQ(run(drawAndColor("deactivate\nsave before.png\n")).status, 0);
+    const ProgramRun first = run(drawAndColor("deactivate\nsave before.png\ntree\n"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    auto drawn = elements(first.out);
+    std::sort(drawn.begin(), drawn.end());
     const int64_t own = blueIn("before.png");
     ASSERT_GT(own, int64_t(W()) * H() / 40);
     // The same picture as the version before kept it: elements and the coloring layer's pixels.
@@ -173,7 +178,10 @@ TEST_P(KeptPictureRuns, APictureKeptBeforeFillsWereTouchesShowsThemAtAnotherSize
     file = readKept(kept());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->fills.size(), 3u); // written as the three touches they were
-    EXPECT_EQ(file->elements.size(), elements(run(kRestartStill).out).size());
+    // Every element is back at its own size, also those the other screen's cells had no room for.
+    auto again = elements(run(kRestartStill).out);
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, drawn);
     ASSERT_EQ(run("wait 6000\ndeactivate\nsave back.png\n").status, 0);
     EXPECT_NEAR(double(blueIn("back.png")), double(own), double(own) * 0.02);
 }
