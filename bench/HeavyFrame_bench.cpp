@@ -74,7 +74,7 @@ struct HeavyScene {
                     const double x = (c + 0.2 + step * i) * canvas.ScreenDividerXQuant + 0.37;
                     const double y = (r + 0.8 - step * i) * canvas.ScreenDividerYQuant + 0.61;
                     canvas.Press(anchor, x, y);
-                    canvas.Release();
+                    canvas.Release(anchor);
                 }
         canvas.ResumeEffects();
         // The elements in drawing order, as the floor composites them: the children of the layer the matrix's

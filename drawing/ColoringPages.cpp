@@ -205,4 +205,4 @@ void ColoringPages::Move(StrokeAnchor& anchor, double x, double y) {
     if (countFrames >= 3) countFrames = 0;
 }
 
-void ColoringPages::Release() { FlattenColoring(); }
+void ColoringPages::Release(StrokeAnchor&) { FlattenColoring(); }

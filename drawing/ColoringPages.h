@@ -49,7 +49,7 @@ public:
     // every third move that has gone further than PartInch, the release merges the layers.
     bool Press(StrokeAnchor& anchor, double x, double y) override;
     void Move(StrokeAnchor& anchor, double x, double y) override;
-    void Release() override;
+    void Release(StrokeAnchor& anchor) override;
 
     uint32_t ColoringSelectedColor = 0;
     double countFrames = 0;

@@ -54,7 +54,7 @@ public:
     // places elements at the brush's spacing from the anchor.
     bool Press(StrokeAnchor& anchor, double x, double y) override;
     void Move(StrokeAnchor& anchor, double x, double y) override;
-    void Release() override {}
+    void Release(StrokeAnchor&) override {}
 
     // Matrix upkeep at a point in draw-area coordinates.
     void AddToMatrix(double x, double y, const std::shared_ptr<ClassElement>& element);
