@@ -22,7 +22,15 @@ void Stage::setColor(uint32_t rgb) {
 Rect Stage::localBounds() const { return Rect{0, 0, double(width_), double(height_)}; }
 
 void Stage::activate() { dispatchEvent(events::ACTIVATE); }
-void Stage::deactivate() { dispatchEvent(events::DEACTIVATE); }
+void Stage::deactivate() {
+    // No finger stays down in the background, where its end may never come (a phone cancels its touches): each
+    // lifts where it was last, before the app hears that it leaves.
+    while (!touches_.empty()) {
+        const Touch& t = touches_.front();
+        touchEnd(t.id, t.x, t.y);
+    }
+    dispatchEvent(events::DEACTIVATE);
+}
 
 bool Stage::back() {
     if (backOverlay_ && backOverlay_()) return true;

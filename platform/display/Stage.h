@@ -71,6 +71,7 @@ public:
     DisplayObjectPtr hitTarget(double sx, double sy, DisplayObjectPtr* top = nullptr);
 
     void activate();
+    // Lifts every finger still down first.
     void deactivate();
     // The back button: the overlay's first, else the app's notice on the stage. True when either took it. Back never
     // ends the run by itself: leaving is the app's request (Runtime::requestQuit).

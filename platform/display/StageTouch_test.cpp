@@ -132,7 +132,7 @@ TEST_F(StageTouch, AFingerTheOverlayTakesNeverReachesTheTree) {
     EXPECT_EQ(take(), "touchBegin 1P button, mouseDown button, touchBegin 2 button, ");
 }
 
-TEST_F(StageTouch, AFingerNumberPutDownAgainEndsTheFirstWhereItWasAndUnknownNumbersDoNothing) {
+TEST_F(StageTouch, LostEndsComeWhereTheFingerWasLastAndUnknownNumbersDoNothing) {
     stage().setMultitouchMode("touchPoint");
     stage().touchMove(9, 50, 50);
     stage().touchEnd(9, 50, 50);
@@ -145,6 +145,11 @@ TEST_F(StageTouch, AFingerNumberPutDownAgainEndsTheFirstWhereItWasAndUnknownNumb
     stage().touchBegin(2, 60, 60);
     EXPECT_EQ(take(), "touchEnd 2 canvas, touchReleaseOutside 2 button, touchBegin 2 button, ");
     EXPECT_EQ(stage().touchesDown(), 2u);
+    // Leaving for the background lifts every finger before the app hears of it.
+    stage().addEventListener(events::DEACTIVATE, [this](Event&) { log += "deactivate"; });
+    stage().deactivate();
+    EXPECT_EQ(take(), "touchEnd 1P button, mouseUp button, touchEnd 2 button, deactivate");
+    EXPECT_FALSE(stage().pointerIsDown());
 }
 
 } // namespace
