@@ -9,7 +9,7 @@
 using GV = GlobalVarContainer;
 
 namespace {
-// Brush elements start again this long after the finger lifts.
+// Brush elements start again this long after the last finger lifts.
 constexpr int64_t kResumeAfterMs = 1000;
 
 // The layer's own coordinates of a pointer or touch event: every stroke point is converted the same way.

@@ -29,7 +29,7 @@ public:
 
     // Whether any finger draws, and how many do (the pointer counted).
     bool InStroke() const { return !strokes_.empty(); }
-    size_t Strokes() const { return strokes_.size(); }
+    size_t ActiveStrokes() const { return strokes_.size(); }
     void CancelResume() { PauseResumeTimer.cancel(); }
     void ScheduleResume();
 

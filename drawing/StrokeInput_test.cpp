@@ -128,7 +128,7 @@ TEST_F(Fingers, APalmHeldStillKeepsEverythingRestingWhileAnotherFingerDraws) {
     ASSERT_EQ(all.size(), 5u);
     for (int k = 0; k <= 3; ++k) EXPECT_DOUBLE_EQ(all[1 + k]->x(), 100 + k * D);
     EXPECT_EQ(strokes.Anchor.PreviousX, 900) << "the palm's anchor stays where it rests";
-    EXPECT_EQ(strokes.Strokes(), 2u);
+    EXPECT_EQ(strokes.ActiveStrokes(), 2u);
     up(2, 100 + 3.5 * D, 300);
     EXPECT_EQ(released, 1);
     rt().advance(5000);
@@ -147,7 +147,7 @@ TEST_F(Fingers, TenFingersAtOnceEachKeepTheirOwnSpacingAndTheCellsTheirDepth) {
     for (int f = 0; f < 10; ++f) down(f, 50 + 100 * f, 100);
     for (double y = 113; y <= 1100; y += 13)
         for (int f = 0; f < 10; ++f) move(f, 50 + 100 * f, y);
-    EXPECT_EQ(strokes.Strokes(), 10u);
+    EXPECT_EQ(strokes.ActiveStrokes(), 10u);
     for (int f = 0; f < 10; ++f) up(f, 50 + 100 * f, 1100);
     EXPECT_EQ(released, 10);
     std::map<double, std::vector<double>> columns;
@@ -174,7 +174,7 @@ TEST_F(Fingers, AFingerLiftedOffTheStageEndsItsStrokeAndOnlyItsOwn) {
     move(2, 200, -80); // off the draw area: nothing
     const size_t before = elements().size();
     up(2, -30, -130); // beyond the stage's corner
-    EXPECT_EQ(strokes.Strokes(), 1u);
+    EXPECT_EQ(strokes.ActiveStrokes(), 1u);
     EXPECT_EQ(released, 1);
     move(2, 300, 300); // a finger that is up moves nothing
     EXPECT_EQ(elements().size(), before);
@@ -229,7 +229,7 @@ TEST_F(Fingers, TwoFingersColorTwoAreasAtOnceAsTwoTouchesInTurnDo) {
     };
     down(1, spots[0].first, spots[0].second);
     down(2, spots[1].first, spots[1].second);
-    EXPECT_EQ(strokes.Strokes(), 2u);
+    EXPECT_EQ(strokes.ActiveStrokes(), 2u);
     up(2, spots[1].first, spots[1].second);
     up(1, spots[0].first, spots[0].second);
     EXPECT_EQ(released, 2);

@@ -64,7 +64,7 @@ TEST_F(FingersE2E, ASecondFingerPressesNoButtonAndNothingUnderAForm) {
     stage().touchBegin(2, 100, top + 600);
     stage().touchMove(2, 400, top + 600);
     stage().touchMove(1, 500, top + 900);
-    EXPECT_EQ(shell.Strokes->Strokes(), 2u);
+    EXPECT_EQ(shell.Strokes->ActiveStrokes(), 2u);
     stage().touchEnd(2, 400, top + 600);
     stage().touchEnd(1, 500, top + 900);
     const size_t drawn = elements().size();
@@ -77,7 +77,7 @@ TEST_F(FingersE2E, ASecondFingerPressesNoButtonAndNothingUnderAForm) {
     stage().touchBegin(1, 540, 1780); // the first finger rests on the form's dimmed ground
     stage().touchBegin(2, 385, 1000); // over the canvas, between two books
     stage().touchMove(2, 385, 1300);
-    EXPECT_EQ(shell.Strokes->Strokes(), 0u);
+    EXPECT_EQ(shell.Strokes->ActiveStrokes(), 0u);
     stage().touchEnd(2, 385, 1300);
     tapWith(2, "Book2");
     tapWith(2, "CloseBook");
