@@ -10,7 +10,7 @@ using namespace platform;
 
 namespace {
 
-SpritePtr box(const std::string& name, double x, double y, double w, double h) {
+SpritePtr zone(const std::string& name, double x, double y, double w, double h) {
     auto s = std::make_shared<Sprite>();
     s->setName(name);
     s->graphics().beginFill(0xFF0000, 0);
@@ -24,8 +24,8 @@ SpritePtr box(const std::string& name, double x, double y, double w, double h) {
 class StageTouch : public ::testing::Test {
 protected:
     StageTouch() {
-        rt.stage().addChild(box("button", 0, 0, 100, 100));
-        rt.stage().addChild(box("canvas", 0, 200, 400, 400));
+        rt.stage().addChild(zone("button", 0, 0, 100, 100));
+        rt.stage().addChild(zone("canvas", 0, 200, 400, 400));
         for (const char* type : {events::MOUSE_DOWN, events::MOUSE_UP, events::RELEASE_OUTSIDE, events::TOUCH_BEGIN,
                                  events::TOUCH_MOVE, events::TOUCH_END, events::TOUCH_RELEASE_OUTSIDE}) {
             rt.stage().addEventListener(type, [this](Event& e) {
