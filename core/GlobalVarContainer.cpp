@@ -70,6 +70,7 @@ std::map<std::string, double> GlobalVarContainer::BrushSize, GlobalVarContainer:
 bool GlobalVarContainer::MuteMusicForce = false;
 bool GlobalVarContainer::LoadedSounds = false;
 bool GlobalVarContainer::KeepPicture = true;
+bool GlobalVarContainer::MultiTouch = true;
 
 void GlobalVarContainer::ApplyDeploymentSettings() {
     const platform::DeploymentSettings defaults;
@@ -83,6 +84,7 @@ void GlobalVarContainer::ApplyDeploymentSettings() {
     ChildDirected = s.childDirected;
     KeepPicture = s.keepPicture;
     ParentalGate = s.parentalGate;
+    MultiTouch = s.multiTouch;
     key = s.key;
 }
 

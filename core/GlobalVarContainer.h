@@ -84,6 +84,8 @@ struct GlobalVarContainer {
     static bool LoadedSounds;
     // The picture on the canvas is kept in the storage folder and comes back at the next start.
     static bool KeepPicture;
+    // Every finger on the canvas draws its own stroke at once; off, the first finger is the only pointer.
+    static bool MultiTouch;
 
     // Takes the deployment settings of the installed runtime into the members above (server addresses, store
     // page address, ad unit ids, the key text). Called once by the entry before anything reads them.

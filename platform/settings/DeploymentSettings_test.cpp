@@ -84,7 +84,8 @@ TEST(DeploymentSettings, YesAndNoInTheUsualSpellings) {
     EXPECT_FALSE(defaults.childDirected);
     EXPECT_TRUE(defaults.keepPicture);
     EXPECT_TRUE(defaults.parentalGate);
-    for (const char* name : {"ChildDirected", "KeepPicture", "ParentalGate", "AdSupported", "AdInterstitialsSupported", "AdConsentRequired"}) {
+    EXPECT_TRUE(defaults.multiTouch);
+    for (const char* name : {"ChildDirected", "KeepPicture", "ParentalGate", "MultiTouch", "AdSupported", "AdInterstitialsSupported", "AdConsentRequired"}) {
         SCOPED_TRACE(name);
         DeploymentSettings s;
         for (const char* yes : {"true", "TRUE", "Yes", "yes", "on", "On", "1"}) {
@@ -107,6 +108,8 @@ TEST(DeploymentSettings, YesAndNoInTheUsualSpellings) {
     EXPECT_FALSE(s.keepPicture);
     ASSERT_EQ(s.set("ParentalGate", "0"), "");
     EXPECT_FALSE(s.parentalGate);
+    ASSERT_EQ(s.set("MultiTouch", "false"), "");
+    EXPECT_FALSE(s.multiTouch);
 }
 
 TEST(DeploymentSettings, NumbersInTheirRanges) {
