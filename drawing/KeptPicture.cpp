@@ -1,5 +1,6 @@
 #include "drawing/KeptPicture.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -76,6 +77,15 @@ std::optional<KeptPicture> fail(std::string* why, const char* what) {
 }
 
 } // namespace
+
+uint64_t KeptPicture::MaxFileSize(double drawAreaWidth, double drawAreaHeight) {
+    // Header; the draw area, mode, brush, colour, page, anti-aliasing and element count; the elements; the fills'
+    // flag and size, then at worst one run (a one-byte length and a value) per pixel.
+    constexpr uint64_t kFixed = kHeader + 8 + 8 + 1 + 1 + 4 + 4 + 1 + 4;
+    constexpr uint64_t kElement = 1 + 8 + 8 + 1;
+    const uint64_t pixels = std::min<uint64_t>(uint64_t(PixelSide(drawAreaWidth)) * PixelSide(drawAreaHeight), kMaxPixels);
+    return kFixed + kMaxElements * kElement + 1 + 4 + 4 + pixels * (1 + 4);
+}
 
 std::vector<uint8_t> KeptPicture::Encode() const {
     Writer w;

@@ -41,6 +41,10 @@ struct KeptPicture {
     // The side in whole pixels of a picture of the draw area (as the coloring layer's pictures are made).
     static uint32_t PixelSide(double side) { return side >= 1 ? uint32_t(side) : 1; }
 
+    // The largest file this format can hold for a draw area of this size (every element it allows, and a coloring
+    // layer whose every pixel is a run of its own), so that a reader refuses anything larger before reading it.
+    static uint64_t MaxFileSize(double drawAreaWidth, double drawAreaHeight);
+
     std::vector<uint8_t> Encode() const;
     // A payload with the header in front: magic, version, length and checksum.
     static std::vector<uint8_t> Sealed(std::span<const uint8_t> payload);
