@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     AppSession session(opts);
+    if (session.refused()) return 1;
     session.start();
     if (!opts.headless) {
         platform::sdl::DesktopOptions desktop;
