@@ -19,18 +19,26 @@ std::filesystem::path AppSession::defaultStorageDir() {
     return std::filesystem::current_path() / "glimmer-data";
 }
 
-AppSession::AppSession(const AppOptions& o) : opts_(o) {
-    const std::filesystem::path storageDir = opts_.storage.empty() ? defaultStorageDir() : opts_.storage;
-    // Before anything else: a second app on the folder would race the first one's files, so it touches none.
-    lock_ = std::make_unique<platform::StorageLock>(storageDir);
-    if (lock_->state() == platform::StorageLock::State::Taken) {
+std::filesystem::path AppSession::storageDirOf(const AppOptions& o) {
+    return o.storage.empty() ? defaultStorageDir() : o.storage;
+}
+
+std::unique_ptr<platform::StorageLock> AppSession::holdStorage(const AppOptions& o) {
+    const std::filesystem::path storageDir = storageDirOf(o);
+    auto lock = std::make_unique<platform::StorageLock>(storageDir);
+    if (lock->state() == platform::StorageLock::State::Taken) {
         std::cerr << "glimmer: another Glimmer is running on the storage folder " << storageDir.string()
                   << "; this one does not start\n";
-        return;
+        return nullptr;
     }
-    if (lock_->state() == platform::StorageLock::State::Unavailable)
-        std::cerr << "glimmer: cannot lock the storage folder " << storageDir.string() << " (" << lock_->error()
+    if (lock->state() == platform::StorageLock::State::Unavailable)
+        std::cerr << "glimmer: cannot lock the storage folder " << storageDir.string() << " (" << lock->error()
                   << "); going on\n";
+    return lock;
+}
+
+AppSession::AppSession(const AppOptions& o, std::unique_ptr<platform::StorageLock> lock) : opts_(o), lock_(std::move(lock)) {
+    const std::filesystem::path storageDir = storageDirOf(opts_);
     platform::RuntimeSetup setup;
     // What the config file cannot set is said, so a typo does not leave the app on its built-in values unnoticed.
     if (!opts_.config.empty()) {
@@ -53,7 +61,7 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
     rt_ = platform::assembleRuntime(std::move(setup));
     // Writes that a kill cut short leave their temporary files; nothing of this run writes yet. Without the lock
     // they may be another app's writes in flight.
-    if (lock_->state() == platform::StorageLock::State::Held) rt_->storage().removeStaleTemporaryFiles();
+    if (lock_ && lock_->state() == platform::StorageLock::State::Held) rt_->storage().removeStaleTemporaryFiles();
     if (opts_.headless) vclock_ = &dynamic_cast<platform::VirtualClock&>(rt_->clock());
     rt_->sound().setStartMuted(opts_.mute);
     platform::installRuntime(rt_.get());
@@ -65,7 +73,6 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
 }
 
 AppSession::~AppSession() {
-    if (!rt_) return;
     rt_->frames().setStats(nullptr);
     stats_.reset();
     rt_->loop().settle(std::chrono::milliseconds(2000));

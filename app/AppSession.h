@@ -3,26 +3,29 @@
 
 #include "app/AppOptions.h"
 #include "platform/Runtime.h"
+#include "platform/storage/StorageLock.h"
 
 namespace platform {
 class VirtualClock;
 class FrameStats;
-class StorageLock;
 }
 
 // Builds the runtime for the chosen backend, places the app's entry on the stage and gives the first resize.
 class AppSession {
 public:
-    // Takes the storage folder first; when another app holds it, says so and builds nothing (refused()).
-    explicit AppSession(const AppOptions& o);
+    // Takes the storage folder for this run, before anything else is done: nullptr, said in one line, when another
+    // app holds it, so that this one touches nothing.
+    static std::unique_ptr<platform::StorageLock> holdStorage(const AppOptions& o);
+    // Builds the runtime on the storage folder that `lock` holds.
+    AppSession(const AppOptions& o, std::unique_ptr<platform::StorageLock> lock);
     ~AppSession();
-    bool refused() const { return !rt_; }
     platform::Runtime& runtime() { return *rt_; }
     platform::VirtualClock* virtualClock() { return vclock_; }
     // Places the entry and posts the first resize.
     void start();
 
     static std::filesystem::path defaultStorageDir();
+    static std::filesystem::path storageDirOf(const AppOptions& o);
 
 private:
     AppOptions opts_;

@@ -9,6 +9,8 @@ command -v strace > /dev/null || fail "strace is missing (scripts/setup installs
 [ "$#" -gt 0 ] || fail "no command given"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The leak checker cannot run under ptrace; leaks are the rest of the suite's business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 status=0
 strace -f -qq -e trace=connect,sendto,sendmsg,sendmmsg -e signal=none -o "$work/trace" "$@" || status=$?
 [ "$status" -eq 0 ] || fail "the command failed (status $status): $*"
