@@ -33,23 +33,18 @@ Storage::Storage(fs::path storageDir, fs::path appDir)
 
 Storage::~Storage() = default;
 
-bool Storage::throughLink(const fs::path& p, bool withLast) const {
-    std::error_code ec;
-    const fs::path base = fs::absolute(storageDir_, ec).lexically_normal();
-    if (ec) return false;
-    const fs::path rel = fs::absolute(p, ec).lexically_normal().lexically_relative(base);
-    if (ec || rel.empty() || *rel.begin() == "..") return false;
-    fs::path at = base;
-    for (auto it = rel.begin(); it != rel.end(); ++it) {
-        if (it->empty() || *it == ".") continue;
-        if (!withLast && std::next(it) == rel.end()) break;
-        at /= *it;
-        if (fs::is_symlink(fs::symlink_status(at, ec))) return true;
-    }
-    return false;
-}
-
 namespace {
+
+// The way from the storage folder down to `p` when `p` lies below it (the folder itself gives "."); absent for a
+// path elsewhere.
+std::optional<fs::path> below(const fs::path& storageDir, const fs::path& p) {
+    std::error_code ec;
+    const fs::path base = fs::absolute(storageDir, ec).lexically_normal();
+    if (ec) return std::nullopt;
+    const fs::path rel = fs::absolute(p, ec).lexically_normal().lexically_relative(base);
+    if (ec || rel.empty() || *rel.begin() == "..") return std::nullopt;
+    return rel;
+}
 
 // A file descriptor closed with the object.
 class Fd {
@@ -103,35 +98,36 @@ Fd walkDown(Fd at, const fs::path& rel, bool create) {
     return at;
 }
 
-} // namespace
-
-bool Storage::inStorageDir(const fs::path& p) const {
-    std::error_code ec;
-    const fs::path base = fs::absolute(storageDir_, ec).lexically_normal();
-    if (ec) return false;
-    const fs::path rel = fs::absolute(p, ec).lexically_normal().lexically_relative(base);
-    return !ec && !rel.empty() && *rel.begin() != "..";
-}
-
-namespace {
-
 // The folder `dir` opened for the *at calls. Below `storageDir` it is reached name by name from the storage folder
 // without following a link (the storage folder itself may be one); elsewhere (the pictures folder) as the system
 // finds it.
 Fd openFolder(const fs::path& storageDir, const fs::path& dir, bool create) {
+    const auto rel = below(storageDir, dir);
     std::error_code ec;
-    const fs::path base = fs::absolute(storageDir, ec).lexically_normal();
-    const fs::path target = fs::absolute(dir, ec).lexically_normal();
-    const fs::path rel = target.lexically_relative(base);
-    const bool inside = !ec && !rel.empty() && *rel.begin() != "..";
-    const fs::path top = inside ? base : target;
+    const fs::path top = (rel ? fs::absolute(storageDir, ec) : fs::absolute(dir, ec)).lexically_normal();
     if (create) fs::create_directories(top, ec);
     Fd root(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root || !inside) return root;
-    return walkDown(std::move(root), rel, create);
+    if (!root || !rel) return root;
+    return walkDown(std::move(root), *rel, create);
 }
 
 } // namespace
+
+bool Storage::inStorageDir(const fs::path& p) const { return below(storageDir_, p).has_value(); }
+
+bool Storage::throughLink(const fs::path& p, bool withLast) const {
+    const auto rel = below(storageDir_, p);
+    if (!rel) return false;
+    std::error_code ec;
+    fs::path at = fs::absolute(storageDir_, ec).lexically_normal();
+    for (auto it = rel->begin(); it != rel->end(); ++it) {
+        if (it->empty() || *it == ".") continue;
+        if (!withLast && std::next(it) == rel->end()) break;
+        at /= *it;
+        if (fs::is_symlink(fs::symlink_status(at, ec))) return true;
+    }
+    return false;
+}
 
 std::optional<std::vector<uint8_t>> Storage::readBytes(const fs::path& p, uint64_t maxBytes, ReadFailure* why) const {
     auto fail = [why](ReadFailure f) -> std::optional<std::vector<uint8_t>> {
@@ -247,11 +243,7 @@ bool Storage::createDirectories(const fs::path& dir) { return bool(openFolder(st
 
 bool Storage::copy(const fs::path& from, const fs::path& to) {
     if (throughLink(from, true) || throughLink(to, false)) return false;
-    std::error_code ec;
-    const fs::path base = fs::absolute(storageDir_, ec).lexically_normal();
-    const fs::path rel = fs::absolute(from, ec).lexically_normal().lexically_relative(base);
-    const bool inStorageDir = !rel.empty() && *rel.begin() != "..";
-    return copyEntry(from, to, !inStorageDir);
+    return copyEntry(from, to, !inStorageDir(from));
 }
 
 bool Storage::copyEntry(const fs::path& from, const fs::path& to, bool followSource) {
