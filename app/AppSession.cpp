@@ -10,6 +10,7 @@
 #include "platform/display/Stage.h"
 #include "platform/loop/Clock.h"
 #include "platform/sdl/SdlSoundManager.h"
+#include "platform/storage/StorageLock.h"
 #include "startup/Entry.h"
 
 std::filesystem::path AppSession::defaultStorageDir() {
@@ -18,14 +19,33 @@ std::filesystem::path AppSession::defaultStorageDir() {
     return std::filesystem::current_path() / "glimmer-data";
 }
 
-AppSession::AppSession(const AppOptions& o) : opts_(o) {
+std::filesystem::path AppSession::storageDirOf(const AppOptions& o) {
+    return o.storage.empty() ? defaultStorageDir() : o.storage;
+}
+
+std::unique_ptr<platform::StorageLock> AppSession::holdStorage(const AppOptions& o) {
+    const std::filesystem::path storageDir = storageDirOf(o);
+    auto lock = std::make_unique<platform::StorageLock>(storageDir);
+    if (lock->state() == platform::StorageLock::State::Taken) {
+        std::cerr << "glimmer: another Glimmer is running on the storage folder " << storageDir.string()
+                  << "; this one does not start\n";
+        return nullptr;
+    }
+    if (lock->state() == platform::StorageLock::State::Unavailable)
+        std::cerr << "glimmer: cannot lock the storage folder " << storageDir.string() << " (" << lock->error()
+                  << "); going on\n";
+    return lock;
+}
+
+AppSession::AppSession(const AppOptions& o, std::unique_ptr<platform::StorageLock> lock) : opts_(o), lock_(std::move(lock)) {
+    const std::filesystem::path storageDir = storageDirOf(opts_);
     platform::RuntimeSetup setup;
     // What the config file cannot set is said, so a typo does not leave the app on its built-in values unnoticed.
     if (!opts_.config.empty()) {
         for (const auto& problem : setup.settings.loadIni(opts_.config)) std::cerr << "glimmer: " << problem << "\n";
     }
     setup.virtualTime = opts_.headless;
-    setup.storageDir = opts_.storage.empty() ? defaultStorageDir() : opts_.storage;
+    setup.storageDir = storageDir;
     setup.device.width = opts_.width;
     setup.device.height = opts_.height;
     setup.device.dpi = opts_.dpi;
@@ -39,8 +59,9 @@ AppSession::AppSession(const AppOptions& o) : opts_(o) {
     setup.ads = opts_.ads;
     setup.renderThreads = opts_.threads;
     rt_ = platform::assembleRuntime(std::move(setup));
-    // Writes that a kill cut short leave their temporary files; nothing of this run writes yet.
-    rt_->storage().removeStaleTemporaryFiles();
+    // Writes that a kill cut short leave their temporary files; nothing of this run writes yet. Without the lock
+    // they may be another app's writes in flight.
+    if (lock_ && lock_->state() == platform::StorageLock::State::Held) rt_->storage().removeStaleTemporaryFiles();
     if (opts_.headless) vclock_ = &dynamic_cast<platform::VirtualClock&>(rt_->clock());
     rt_->sound().setStartMuted(opts_.mute);
     platform::installRuntime(rt_.get());

@@ -24,12 +24,15 @@ int main(int argc, char** argv) {
         std::cerr << "glimmer: " << err << "\n";
         return 2;
     }
+    // First of all: a second app on a storage folder would race the first one's files, so it touches none.
+    auto storageLock = AppSession::holdStorage(opts);
+    if (!storageLock) return 1;
     if (!opts.headless && !platform::sdl::displayAvailable()) {
         std::cerr << "glimmer: no display found. Run it on a desktop, or headless:\n"
                      "  glimmer --headless --script FILE [--shots DIR]\n";
         return 1;
     }
-    AppSession session(opts);
+    AppSession session(opts, std::move(storageLock));
     session.start();
     if (!opts.headless) {
         platform::sdl::DesktopOptions desktop;

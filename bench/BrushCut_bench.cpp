@@ -9,7 +9,7 @@ namespace {
 
 void BrushCut(benchmark::State& state) {
     platform::testing::TestRuntime rt;
-    auto bytes = rt.storage().readBytes(rt.storage().appDir() / "assets" / "bluelight.png");
+    auto bytes = rt.storage().readBytes(rt.storage().appDir() / "assets" / "bluelight.png", ClassElement::kSheetFileCap);
     if (!bytes) {
         state.SkipWithError("assets/bluelight.png is missing");
         return;
@@ -24,7 +24,7 @@ BENCHMARK(BrushCut)->Unit(benchmark::kMillisecond);
 
 void BrushCut_CutOnly(benchmark::State& state) {
     platform::testing::TestRuntime rt;
-    auto bytes = rt.storage().readBytes(rt.storage().appDir() / "assets" / "bluelight.png");
+    auto bytes = rt.storage().readBytes(rt.storage().appDir() / "assets" / "bluelight.png", ClassElement::kSheetFileCap);
     if (!bytes) {
         state.SkipWithError("assets/bluelight.png is missing");
         return;

@@ -3,6 +3,8 @@
 // the time is taken when the first drawn frame's line arrives. FirstFrameKept starts on a storage folder that keeps
 // the heavy frame's picture (3,640 "bluelight" elements); MainScreen and MainScreenKept go on to the first frame of
 // the main screen, blank or with that picture restored, so that what restoring costs the start shows.
+// MainScreenGiantKept starts on a kept picture grown to a sparse 4 GB file, which the app refuses by its size: its
+// ratio to MainScreen is what such a file costs the start.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -111,6 +113,15 @@ void keptHeavyFrame(const fs::path& storage) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A kept picture's header in front of a sparse file of 4 GB: no room on the disk, and far past any kept picture.
+void keptGiant(const fs::path& storage) {
+    knownUser(storage);
+    const auto bytes = KeptPicture::Encode(PictureModel{});
+    const fs::path file = storage / PictureKeeper::kFileName;
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 16);
+    fs::resize_file(file, uint64_t(4100) << 20);
+}
+
 // Times starts of the app on storage folders that `prepare` fills, up to the frame that `script` shoots.
 void TimeStarts(benchmark::State& state, const std::string& script, const Prepare& prepare) {
     const fs::path app = appBinary();
@@ -149,5 +160,8 @@ BENCHMARK(Start_MainScreen)->Name("Start/MainScreen")->UseManualTime()->Unit(ben
 
 void Start_MainScreenKept(benchmark::State& state) { TimeStarts(state, kMainScreen, keptHeavyFrame); }
 BENCHMARK(Start_MainScreenKept)->Name("Start/MainScreenKept")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void Start_MainScreenGiantKept(benchmark::State& state) { TimeStarts(state, kMainScreen, keptGiant); }
+BENCHMARK(Start_MainScreenGiantKept)->Name("Start/MainScreenGiantKept")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

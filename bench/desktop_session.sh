@@ -26,10 +26,14 @@ start_display() {
     for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
-# start_app PROGRAM ARGS...: the app gets the private storage folder; another program is started as given.
+# Every server the app would ask lies on a loopback port (loopback.ini), so a benchmark sends nothing past this
+# machine, not even a question to the name server for the app's hosts.
+LOOPBACK_CONFIG="$(dirname "${BASH_SOURCE[0]}")/loopback.ini"
+# start_app PROGRAM ARGS...: the app gets the private storage folder and the loopback servers; another program is
+# started as given.
 start_app() {
     if [[ "$(basename "$1")" == glimmer ]]; then
-        "$1" --storage "$STORAGE" "${@:2}" >/dev/null 2>&1 &
+        "$1" --storage "$STORAGE" --config "$LOOPBACK_CONFIG" "${@:2}" >/dev/null 2>&1 &
     else
         "$@" >/dev/null 2>&1 &
     fi

@@ -15,9 +15,9 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=bench/desktop_session.sh
 source "$HERE/desktop_session.sh"
 start_display
-python3 - "$BUILD/glimmer" "$STORAGE" "$RUNS" "${EXTRA[@]}" <<'PY'
+python3 - "$BUILD/glimmer" "$STORAGE" "$RUNS" "$LOOPBACK_CONFIG" "${EXTRA[@]}" <<'PY'
 import os, statistics, subprocess, sys, threading, time
-app, storage, runs, extra = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+app, storage, runs, config, extra = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5:]
 
 def peak_kb(pid):
     try:
@@ -31,7 +31,7 @@ def peak_kb(pid):
 def one_run():
     # The frame statistics come line by line through a pipe: a frame's line is written once it is presented.
     start = time.monotonic()
-    p = subprocess.Popen([app, "--storage", storage, "--mute", "--frame-stats", "/dev/stdout", *extra],
+    p = subprocess.Popen([app, "--storage", storage, "--config", config, "--mute", "--frame-stats", "/dev/stdout", *extra],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     guard = threading.Timer(30, p.kill)  # a start that never gets there ends the run
     guard.daemon = True

@@ -59,14 +59,14 @@ for row in range(12):
 lines += ["up 1020 1360", "wait 2000"]
 open(sys.argv[1], "w").write("\n".join(lines) + "\n")
 PY
-python3 - "$BUILD/glimmer" "$STORAGE" "$SCRIPTS" "$ROOT/tests/scripts/promotion_seed.txt" <<'PY'
+python3 - "$BUILD/glimmer" "$STORAGE" "$SCRIPTS" "$ROOT/tests/scripts/promotion_seed.txt" "$LOOPBACK_CONFIG" <<'PY'
 import os, shutil, subprocess, sys, tempfile
-app, storage, scripts, video = sys.argv[1:]
+app, storage, scripts, video, config = sys.argv[1:]
 for label, script in [("after the start", f"{scripts}/start.txt"), ("after drawing", f"{scripts}/drawing.txt"),
                       ("with a video", video)]:
     run = tempfile.mkdtemp()
     shutil.copy(f"{storage}/lang.txt", run)
-    p = subprocess.Popen([app, "--headless", "--storage", run, "--script", script, "--shots", run],
+    p = subprocess.Popen([app, "--headless", "--config", config, "--storage", run, "--script", script, "--shots", run],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(p.pid, 0)
     shutil.rmtree(run, ignore_errors=True)

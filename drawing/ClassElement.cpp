@@ -32,7 +32,7 @@ std::optional<std::filesystem::path> sheetFile(const std::string& type) {
 std::vector<platform::PicturePtr> framesFromSheet(const platform::Storage& storage, const std::filesystem::path& file,
                                                   double elementWidth, double spriteWidth) {
     if (!storage.exists(file)) return {};
-    auto bytes = storage.readBytes(file);
+    auto bytes = storage.readBytes(file, ClassElement::kSheetFileCap);
     if (!bytes) return {};
     auto sheet = platform::Picture::decodePng(*bytes);
     if (!sheet) return {};

@@ -20,6 +20,8 @@ public:
     ClassElement(std::string type, double elementWidth, double spriteWidth);
     ~ClassElement() override;
     std::string className() const override { return "ClassElement"; }
+    // The largest picture sheet read: far above the shipped sheets (1024 x 512 cells).
+    static constexpr uint64_t kSheetFileCap = 32u << 20;
 
     void Pause();
     void Resume();

@@ -19,7 +19,11 @@ bool PictureKeeper::RestorePage() {
     const auto file = storage.inStorage(kFileName);
     if (GV::KeepPicture && storage.exists(file)) {
         std::string why = "it cannot be read";
-        if (auto bytes = storage.readBytes(file)) kept_ = KeptPicture::Decode(*bytes, &why);
+        platform::ReadFailure failure{};
+        if (auto bytes = storage.readBytes(file, KeptPicture::MaxFileBytes(GV::DrawAreaWidth, GV::DrawAreaHeight), &failure))
+            kept_ = KeptPicture::Decode(*bytes, &why);
+        else if (failure == platform::ReadFailure::TooLarge)
+            why = "larger than a kept picture can be";
         if (!kept_) std::fprintf(stderr, "glimmer: the kept picture is not restored: %s\n", why.c_str());
     }
     if (!kept_) return false;

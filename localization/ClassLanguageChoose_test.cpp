@@ -176,9 +176,11 @@ TEST_F(LanguageChooseTest, FillUpStopsAtEightEntries) {
 }
 
 TEST_F(LanguageChooseTest, OfADamagedCountryFileOnlyTheFirstFewHundredCodesAreRead) {
-    // 100,000 made-up codes once took start-up 21 s; each one was looked up in the whole list so far.
+    // 100,000 made-up codes once took start-up 21 s; each one was looked up in the whole list so far. A file
+    // beyond a state file's cap is not read at all, so these fill nearly all of it.
     std::string file = "zz|de,fr";
-    for (int i = 0; i < 100000; ++i) file += ",q" + std::to_string(i);
+    for (int i = 0; i < 9000; ++i) file += ",q" + std::to_string(i);
+    ASSERT_LT(file.size(), platform::Storage::kSmallFileCap);
     file += ",it";
     start({"en-US"}, {file, std::nullopt});
     auto& c = open();

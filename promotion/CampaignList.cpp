@@ -62,7 +62,7 @@ void GlobalAff::ToPromoteDelete(const std::string& InnerLib, const std::string& 
 void GlobalAff::GetTitlesCTAObject(const fs::path& filestr, ClassCampaignDesc& CampDesc) {
     std::map<std::string, std::string> titles;
     auto& storage = platform::runtime().storage();
-    if (auto text = storage.readText(filestr)) {
+    if (auto text = storage.readText(filestr, DocumentFileCap())) {
         pugi::xml_document doc;
         if (doc.load_buffer(text->data(), text->size(), kPromotionXmlParseFlags)) {
             const auto& supported = GlobalVarContainer::LanguagesSupported;

@@ -454,6 +454,28 @@ TEST_F(DownloaderTest, FilesAlreadyPresentStartTheCampaignAfreshKeepingItsStatis
     EXPECT_EQ(GlobalAff::ToPromoteToDo["Self"], std::vector<std::string>{"0105"});
 }
 
+// A campaign folder that is a link to a folder outside the storage gets nothing written through it: its title
+// cannot be stored, so the campaign is skipped as after any failed write, and the next campaign comes down as usual.
+TEST_F(DownloaderTest, ALinkedCampaignFolderGetsNothingWrittenThroughIt) {
+    const fs::path outside = storage().string() + "-outside";
+    fs::create_directories(outside);
+    fs::create_directories(channelDir("Self"));
+    fs::create_directory_symlink(outside, campaignDir("Self", "0105"));
+    serveMain("Self", mainXml(settings("0105") + settings("0106")), "7");
+    serveCampaign("Self", "0105", {{"a.png", "A"}});
+    serveCampaign("Self", "0106", {{"b.png", "B"}});
+    ::testing::internal::CaptureStderr();
+    start("Self");
+    rt.advance(300);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(tree(outside).empty());
+    EXPECT_EQ(count("0105/a.png"), 0u) << "nothing fetched for a folder that cannot hold it";
+    EXPECT_EQ(GlobalAff::ToPromoteToDo["Self"], std::vector<std::string>{"0106"});
+    EXPECT_EQ(read(campaignDir("Self", "0106") / "b.png"), "B");
+    EXPECT_NE(err.find("cannot write " + (campaignDir("Self", "0105") / "title.xml").string()), std::string::npos) << err;
+    fs::remove_all(outside);
+}
+
 TEST_F(DownloaderTest, BatchesStartTheirPauseApart) {
     struct Case {
         std::string channel;

@@ -1,5 +1,6 @@
 #include "promotion/GlobalAff.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Runtime.h"
@@ -113,6 +114,11 @@ fs::path GlobalAff::MainVersionPath(const fs::path& StoragePath, const std::stri
 }
 
 fs::path GlobalAff::KeywordsPath(const fs::path& StoragePath) { return ChannelDir(StoragePath, "Self") / PromotionKeywords; }
+
+uint64_t GlobalAff::DocumentFileCap() {
+    const uint64_t body = uint64_t(std::max<int64_t>(0, platform::runtime().settings().bodyCapBytes));
+    return std::max<uint64_t>(platform::Storage::kSmallFileCap, body / 3 * 4 + 64);
+}
 
 void GlobalAff::DeleteDirectory_Total(const fs::path& dir) {
     auto& storage = platform::runtime().storage();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -125,6 +126,10 @@ struct GlobalAff {
     static std::filesystem::path MainFilePath(const std::filesystem::path& StoragePath, const std::string& InnerLib);
     static std::filesystem::path MainVersionPath(const std::filesystem::path& StoragePath, const std::string& InnerLib);
     static std::filesystem::path KeywordsPath(const std::filesystem::path& StoragePath);
+    // The largest promotion document read from the tree (a main campaigns, rules or title file, the keywords): what
+    // the downloader takes as a body, protected (Base64 makes it a third longer). Counts and versions are state
+    // files (Storage::kSmallFileCap).
+    static uint64_t DocumentFileCap();
 
     // Every member back to its initial value (tests).
     static void ResetForTests();

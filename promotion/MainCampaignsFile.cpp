@@ -25,7 +25,7 @@ std::optional<MainCampaignsText> MainCampaignsFromText(std::string_view fileText
 }
 
 std::optional<MainCampaignsText> ReadStoredMainCampaigns(const std::filesystem::path& StoragePath, const std::string& InnerLib) {
-    auto text = platform::runtime().storage().readText(GlobalAff::MainFilePath(StoragePath, InnerLib));
+    auto text = platform::runtime().storage().readText(GlobalAff::MainFilePath(StoragePath, InnerLib), GlobalAff::DocumentFileCap());
     if (!text) return std::nullopt;
     return MainCampaignsFromText(*text, GlobalVarContainer::key);
 }

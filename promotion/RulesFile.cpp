@@ -32,7 +32,7 @@ void GlobalAff::LoadRulesXMLFile(const std::string& InnerLib) {
     const auto dir = ChannelDir(storage.storageDir(), InnerLib);
     const auto file = dir / (PromotionRulesFile + ".xml");
     if (!storage.exists(file)) return;
-    const std::string raw = storage.readText(file).value_or("");
+    const std::string raw = storage.readText(file, DocumentFileCap()).value_or("");
     const std::string_view text = StripBom(raw);
     // The rules file is always plain; anything else is not a rules file.
     if (text.empty() || !LooksLikePromotionXml(text)) return;

@@ -48,7 +48,7 @@ void GlobalAff::UserKeywordsLoad(const fs::path& StoragePath, const std::string&
     auto& storage = platform::runtime().storage();
     const fs::path file = KeywordsPath(StoragePath);
     if (!storage.exists(file)) return;
-    UserKeywords = storage.readText(file).value_or("");
+    UserKeywords = storage.readText(file, DocumentFileCap()).value_or("");
     UserKeywordsArr.clear();
     if (UserKeywords.empty()) return;
     for (const auto& piece : split(UserKeywords, '_')) {

@@ -76,20 +76,48 @@ void ClassLeaveCard::ButStay_MouseDown() {
 }
 
 void ClassLeaveCard::ButLeave_MouseDown() {
-    if (Closed() || holdStart_ >= 0) return;
+    if (Closed() || pressed_) return;
+    pressed_ = true;
+    // Moves go to whatever lies under the finger; the stage hears them all.
+    pressMoves_ = stage()->addEventListener(platform::events::MOUSE_MOVE, [this](platform::Event& e) {
+        const auto& m = static_cast<platform::MouseEvent&>(e);
+        PressMoved(m.stageX, m.stageY);
+    });
+    StartHold();
+}
+
+void ClassLeaveCard::ButLeave_MouseUp() {
+    if (!pressed_) return;
+    // Let go too early: a child's tap, so the card closes and the child goes on drawing.
+    pressed_ = false;
+    pressMoves_.disconnect();
+    CancelHold();
+    if (!Closed()) Close();
+}
+
+void ClassLeaveCard::PressMoved(double stageX, double stageY) {
+    if (!pressed_ || Closed()) return;
+    auto button = ClassLeaveCardGraphics ? ClassLeaveCardGraphics->getChildByName("ButLeave") : nullptr;
+    // On the button is where a press there would go: the button or anything inside it.
+    bool on = false;
+    if (button && stage())
+        for (auto p = stage()->hitTarget(stageX, stageY); p && !on; p = p->parent()) on = p == button;
+    if (on && holdStart_ < 0) StartHold();
+    if (!on && holdStart_ >= 0) CancelHold();
+}
+
+void ClassLeaveCard::StartHold() {
     holdStart_ = platform::runtime().clock().uptime();
     holdTimer_ = platform::runtime().loop().delay(kHoldMs, [this] { Leave(); });
     holdFrames_ = platform::runtime().loop().onFrame([this] { ShowHold(); });
     ShowHold();
 }
 
-void ClassLeaveCard::ButLeave_MouseUp() {
-    if (holdStart_ < 0) return;
-    // Let go too early: a child's tap, so the card closes and the child goes on drawing.
+void ClassLeaveCard::CancelHold() {
     holdStart_ = -1;
     holdTimer_.cancel();
     holdFrames_.disconnect();
-    if (!Closed()) Close();
+    if (LeaveRing) LeaveRing->setVisible(false);
 }
 
 void ClassLeaveCard::ShowHold() {
@@ -104,6 +132,7 @@ void ClassLeaveCard::ShowHold() {
 void ClassLeaveCard::Leave() {
     if (Closed()) return;
     holdFrames_.disconnect();
+    pressMoves_.disconnect();
     LeaveRing->setVisible(true);
     LeaveRing->gotoAndStop(LeaveRing->totalFrames());
     holdStart_ = -1;
@@ -113,6 +142,7 @@ void ClassLeaveCard::Leave() {
 void ClassLeaveCard::Destroy() {
     holdTimer_.cancel();
     holdFrames_.disconnect();
+    pressMoves_.disconnect();
     ClassLeaveCardGraphics.reset();
     LeaveRing.reset();
     ClassForm::Destroy();

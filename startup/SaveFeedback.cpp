@@ -40,6 +40,12 @@ void SaveFeedback::build(std::shared_ptr<platform::Picture> picture) {
     photo_->setName("SavedPicture");
     // A white photo frame around the picture, with a soft dark edge that lifts it off the canvas behind.
     const double border = std::max(4.0, std::round(w * 0.025));
+    // The frame and its edge reach this far beyond the picture on each side; the photo starts small enough to keep
+    // them inside the canvas, never over the banner strip above it.
+    reachLeft_ = reachTop_ = border;
+    reachRight_ = border * 1.6;
+    reachBottom_ = border * 1.9;
+    fullScale_ = std::min(w / (w + reachLeft_ + reachRight_), h / (h + reachTop_ + reachBottom_));
     auto& g = photo_->graphics();
     g.beginFill(0x000000, 0.35);
     g.drawRect(-border + border * 0.6, -border + border * 0.9, w + 2 * border, h + 2 * border);
@@ -82,9 +88,10 @@ void SaveFeedback::step() {
     const double gone = clamp01((t - kDropStartMs) / (kEndMs - kDropStartMs));
     const double margin = area_.width * 0.05;
     const double cornerX = area_.x + area_.width - margin, cornerY = area_.y + area_.height - margin;
-    double scale = 1 + (kCornerScale - 1) * k;
-    double x = area_.x + (cornerX - area_.width * kCornerScale - area_.x) * k;
-    double y = area_.y + (cornerY - area_.height * kCornerScale - area_.y) * k;
+    const double x0 = area_.x + reachLeft_ * fullScale_, y0 = area_.y + reachTop_ * fullScale_;
+    double scale = fullScale_ + (kCornerScale - fullScale_) * k;
+    double x = x0 + (cornerX - area_.width * kCornerScale - x0) * k;
+    double y = y0 + (cornerY - area_.height * kCornerScale - y0) * k;
     if (gone > 0) {
         scale = kCornerScale * (1 - gone * gone);
         x = cornerX - area_.width * scale;

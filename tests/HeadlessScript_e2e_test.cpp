@@ -257,6 +257,18 @@ TEST_F(HeadlessScript, AHeldLeaveEndsTheRunAndAShortPressClosesTheCard) {
     EXPECT_GT(count(next.out, "\"class\":\"ClassElement\""), 0) << "the picture was kept on leaving";
 }
 
+// The finger that pressed leave slides off it and rests far away: the ring does not go on filling, the app stays.
+TEST_F(HeadlessScript, ALeavePressThatSlidOffNeverLeaves) {
+    const ProgramRun r = run("wait 6000\nback\nwait 200\ndown 540 1289\nmove 540 600\nmove 100 200\nwait 2100\ntree\n",
+                             "--screen 1080x1920 --dpi 480");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("the app was left"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\"name\":\"ClassLeaveCard\""), std::string::npos) << "the card waits for an answer";
+    const size_t ring = r.out.find("\"name\":\"LeaveRing\"");
+    ASSERT_NE(ring, std::string::npos);
+    EXPECT_EQ(r.out.substr(r.out.find("\"visible\":", ring), 15), "\"visible\":false") << "the ring emptied";
+}
+
 TEST_F(HeadlessScript, MuteStartsWithTheMusicOffAndTheMusicButtonSwitchesItOn) {
     const ProgramRun r = run("wait 8000\ntree\nglobals\ntap music\nwait 100\ntree\nglobals\n", "--mute");
     ASSERT_EQ(r.status, 0) << r.err;

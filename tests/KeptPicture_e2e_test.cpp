@@ -221,9 +221,12 @@ TEST_P(KeptPictureRuns, ADamagedOrForeignFileGivesTheBlankCanvasAndOneLine) {
     const struct {
         const char* name;
         std::string bytes;
-    } cases[] = {{"cut off", good.substr(0, good.size() / 2)}, {"a byte damaged", flipped}, {"a PNG", foreign}, {"empty", ""}};
+        uint64_t grownTo = 0; // made a sparse file of this size, which is refused by its size before it is read
+    } cases[] = {{"cut off", good.substr(0, good.size() / 2)}, {"a byte damaged", flipped}, {"a PNG", foreign}, {"empty", ""},
+                 {"a kept picture grown to 4 GB", good, uint64_t(4100) << 20}};
     for (const auto& c : cases) {
         std::ofstream(kept(), std::ios::binary | std::ios::trunc) << c.bytes;
+        if (c.grownTo) fs::resize_file(kept(), c.grownTo);
         const ProgramRun again = run("wait 5000\nsave blank.png\ntree\n");
         ASSERT_EQ(again.status, 0) << c.name << ": " << again.err;
         EXPECT_TRUE(elements(again.out).empty()) << c.name;

@@ -313,6 +313,14 @@ void holdLeave(AppHarness& app, int64_t ms, bool away) {
     else app.rt().stage().pointerUp(x, y);
     app.advance(1000);
 }
+// Presses leave, holds it for `ms` and slides the finger far off it, still down; gives the button's centre.
+std::pair<double, double> slideOffLeave(AppHarness& app, int64_t ms) {
+    const auto [x, y] = centreOf(app, "ButLeave");
+    app.rt().stage().pointerDown(x, y);
+    app.advance(ms);
+    app.rt().stage().pointerMove(x, y - 700);
+    return {x, y};
+}
 } // namespace
 
 // The leave card: only a full hold of "leave" asks to end the run; stay, a shorter press, back again close the card,
@@ -329,6 +337,44 @@ TEST(Shell, TheLeaveCardLeavesOnlyOnAFullHold) {
              app.rt().stage().pointerDown(x, y);
              app.advance(1999);
              ASSERT_FALSE(app.rt().rt().quitRequested()) << "not before the ring is full";
+             app.advance(1);
+         },
+         true, true},
+        {"leave pressed, then the finger slides far off and rests there",
+         [](AppHarness& app) {
+             slideOffLeave(app, 300);
+             auto ring = app.find<platform::Clip>("LeaveRing");
+             ASSERT_TRUE(ring);
+             EXPECT_FALSE(ring->visible()) << "the ring empties as the finger leaves the button";
+             app.rt().stage().pointerMove(100, 200);
+             app.advance(2100);
+             EXPECT_FALSE(ring->visible());
+         },
+         true, false},
+        {"leave pressed, slid onto stay and held there",
+         [](AppHarness& app) {
+             const auto [x, y] = centreOf(app, "ButLeave");
+             const auto [sx, sy] = centreOf(app, "ButStay");
+             app.rt().stage().pointerDown(x, y);
+             app.advance(500);
+             app.rt().stage().pointerMove(sx, sy);
+             app.advance(2500);
+             ASSERT_FALSE(app.rt().rt().quitRequested());
+             app.rt().stage().pointerUp(sx, sy);
+             app.advance(100);
+         },
+         false, false},
+        {"leave pressed, slid off and back: the hold starts again from nothing",
+         [](AppHarness& app) {
+             const auto [x, y] = slideOffLeave(app, 1500);
+             app.advance(100);
+             app.rt().stage().pointerMove(x + 1, y);
+             auto ring = app.find<platform::Clip>("LeaveRing");
+             app.advance(500);
+             ASSERT_TRUE(ring && ring->visible());
+             EXPECT_NEAR(ring->currentFrame(), ring->totalFrames() / 4, 1) << "a quarter after half a second back on";
+             app.advance(1499);
+             ASSERT_FALSE(app.rt().rt().quitRequested()) << "2 s on the button in one piece, not in all";
              app.advance(1);
          },
          true, true},

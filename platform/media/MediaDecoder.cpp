@@ -94,8 +94,14 @@ bool MediaDecoder::openInput(std::string& error) {
         error = "no such file";
         return false;
     }
-    if (std::filesystem::file_size(file_, ec) == 0) {
+    const auto size = std::filesystem::file_size(file_, ec);
+    if (ec || size == 0) {
         error = "empty file";
+        return false;
+    }
+    // A picture's demuxer gathers the whole file before it decodes: a giant one is refused by its size.
+    if (kind_ == MediaKind::Image && size > uint64_t(limits_.maxPictureFileBytes)) {
+        error = "a picture file larger than " + std::to_string(limits_.maxPictureFileBytes) + " bytes";
         return false;
     }
     av_->fmt = avformat_alloc_context();

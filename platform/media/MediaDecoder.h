@@ -16,6 +16,8 @@ struct MediaLimits {
     int64_t maxPixels = 4096LL * 4096;      // px, width times height of a decoded picture
     int maxVideoSide = 1280;                // px, longer side of a video frame as shown (aspect kept)
     int maxPacketsBeforePicture = 600;      // packets read without a picture before the file counts as broken
+    // bytes of a picture file, which its demuxer holds whole: a picture of maxPixels kept without compression fits
+    int64_t maxPictureFileBytes = 96LL << 20;
 };
 
 enum class MediaKind { Image, Video };

@@ -89,6 +89,28 @@ TEST(MediaDecoderMutations, DamagedFilesFailOrDecodeWithinTheLimits) {
     fs::remove_all(dir);
 }
 
+// A picture file is judged by its size first: a sparse one of 1 GB behind a PNG or JPEG signature (its demuxer
+// would gather it whole, gigabytes of memory) is refused at once, one just within the cap still decodes.
+TEST(MediaDecoderLimits, APictureFileLargerThanTheCapIsRefusedBeforeItIsRead) {
+    const fs::path dir = fs::temp_directory_path() / ("glimmer-media-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    MediaLimits limits;
+    for (const std::string ext : {"png", "jpg"}) {
+        const fs::path file = dir / ("giant." + ext);
+        ASSERT_TRUE(fx::writeTestImage(file, ext, 120, 90, 0x3366CC));
+        std::string error;
+        limits.maxPictureFileBytes = int64_t(fs::file_size(file));
+        EXPECT_TRUE(decodeImageFile(file, limits, error)) << ext << ": " << error;
+        limits.maxPictureFileBytes -= 1;
+        EXPECT_FALSE(decodeImageFile(file, limits, error)) << ext;
+        limits = MediaLimits{};
+        fs::resize_file(file, uint64_t(1) << 30);
+        EXPECT_FALSE(decodeImageFile(file, limits, error)) << ext;
+        EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(MediaDecoderReuse, AFrameIsWrittenIntoAHandedBackPictureOnlyWhenNothingElseHoldsIt) {
     const fs::path dir = fs::temp_directory_path() / ("glimmer-reuse-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);

@@ -11,8 +11,6 @@ bool writePictureFile(Storage& storage, const Picture& picture, const std::files
         error = "the picture could not be encoded";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
     if (!storage.writeBytes(file, png)) {
         error = "cannot write " + file.string();
         return false;

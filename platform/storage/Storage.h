@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,13 +21,21 @@ std::optional<fs::path> safeJoin(const fs::path& base, std::string_view name);
 
 class DeletionQueue;
 
+// Why a read gave nothing.
+enum class ReadFailure { None, Missing, TooLarge, Unreadable };
+
 // The app's files: the private storage directory (read and write) and the read-only application directory.
-// Every write replaces the file atomically (temporary file in the same folder, flush, rename). Failures never
-// throw: reads give an absent result, writes and deletions report false.
-// Below the storage directory, listing, copying and deleting never follow a symbolic link: a link is listed,
-// copied and removed as a link, and a path that passes through one is neither listed nor deleted from.
+// Every write replaces the file atomically (temporary file in the same folder, flush, rename, then the folder is
+// synced, so that a power loss keeps the new file). Failures never throw: reads give an absent result, writes and
+// deletions report false; a write below the storage directory that fails says so in one line on standard error,
+// once until a write of that file succeeds again.
+// Below the storage directory nothing follows a symbolic link: a link is listed, copied and removed as a link, and
+// a path that passes through one is neither listed, written, created nor deleted from.
 class Storage {
 public:
+    // The cap of a state file the app writes itself (a count, a choice, a version number).
+    static constexpr uint64_t kSmallFileCap = 64 * 1024;
+
     Storage(fs::path storageDir, fs::path appDir);
     ~Storage();
 
@@ -33,8 +43,10 @@ public:
     const fs::path& appDir() const { return appDir_; }
     fs::path inStorage(std::string_view name) const { return storageDir_ / std::string(name); }
 
-    std::optional<std::string> readText(const fs::path& p) const;
-    std::optional<std::vector<uint8_t>> readBytes(const fs::path& p) const;
+    // A whole regular file of at most `maxBytes`, judged by its size before a byte is read: a larger file gives
+    // nothing (`why` says TooLarge), as a missing or unreadable one does. Text is a state file unless said otherwise.
+    std::optional<std::string> readText(const fs::path& p, uint64_t maxBytes = kSmallFileCap, ReadFailure* why = nullptr) const;
+    std::optional<std::vector<uint8_t>> readBytes(const fs::path& p, uint64_t maxBytes, ReadFailure* why = nullptr) const;
     bool writeText(const fs::path& p, std::string_view text);
     bool writeBytes(const fs::path& p, std::span<const uint8_t> bytes);
 
@@ -54,8 +66,9 @@ public:
     void removeInBackground(const fs::path& p, std::function<void(bool)> done = {});
 
     // Removes the temporary files of writes that never finished (the process was killed between creating and
-    // renaming one) anywhere in the storage directory. Meant for the start, before anything writes; returns how
-    // many were removed.
+    // renaming one) anywhere in the storage directory. Meant for the start, before anything writes and only while
+    // this app holds the folder (StorageLock), since another one's write in flight looks the same; returns how many
+    // were removed.
     int removeStaleTemporaryFiles();
     // Whether a file name is one of the temporary names that writes use.
     static bool isTemporaryName(std::string_view name);
@@ -65,11 +78,17 @@ private:
     // when `withLast`). Paths outside the storage directory are not checked.
     bool throughLink(const fs::path& p, bool withLast) const;
     bool copyEntry(const fs::path& from, const fs::path& to, bool followSource);
-    // Temporary file in the same folder, then a rename; `sync` flushes the file to the disk before the rename.
-    bool replaceFile(const fs::path& p, std::span<const uint8_t> bytes, bool sync);
+    // Temporary file in the same folder, filled by `fill` (given its descriptor), then a rename; `sync` flushes the
+    // file to the disk before the rename and the folder after it.
+    bool replaceFile(const fs::path& p, const std::function<bool(int)>& fill, bool sync);
+    bool inStorageDir(const fs::path& p) const;
+    // Says once that writing `p` failed, until a write of it succeeds again.
+    void reportWrite(const fs::path& p, bool ok, int error);
 
     fs::path storageDir_, appDir_;
     std::unique_ptr<DeletionQueue> deletions_;
+    std::mutex failingMutex_;
+    std::set<fs::path> failing_; // files whose last write failed and was reported
 };
 
 } // namespace platform

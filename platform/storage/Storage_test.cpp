@@ -7,6 +7,7 @@
 #include "platform/testing/TestRuntime.h"
 
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -38,6 +39,18 @@ struct OutsideFolder {
         return out;
     }
     fs::path dir;
+};
+
+// A promotion tree with links to the outside folder where a hostile hand may put them: a campaign folder
+// (PromotionNew/Aff/0001), a channel folder (PromotionNew/Self) and a file (PromotionNew/Aff/stats.txt).
+struct LinkedTree {
+    LinkedTree(Storage& st, const OutsideFolder& outside) : aff(st.inStorage("PromotionNew/Aff")), self(st.inStorage("PromotionNew/Self")) {
+        EXPECT_TRUE(st.createDirectories(aff));
+        fs::create_directory_symlink(outside.dir, aff / "0001");
+        fs::create_directory_symlink(outside.dir, self);
+        fs::create_symlink(outside.dir / "stats.txt", aff / "stats.txt");
+    }
+    fs::path aff, self;
 };
 
 } // namespace
@@ -167,11 +180,7 @@ TEST(Storage, LinksBelowTheStorageFolderAreListedCopiedAndRemovedAsLinks) {
     Storage& st = rt.storage();
     OutsideFolder outside;
     const auto before = outside.files();
-    const fs::path aff = st.inStorage("PromotionNew/Aff");
-    ASSERT_TRUE(st.createDirectories(aff));
-    fs::create_directory_symlink(outside.dir, aff / "0001");                 // a campaign folder that is a link
-    fs::create_directory_symlink(outside.dir, st.inStorage("PromotionNew/Self")); // a channel folder that is a link
-    fs::create_symlink(outside.dir / "stats.txt", aff / "stats.txt");        // a file that is a link
+    const fs::path aff = LinkedTree(st, outside).aff;
 
     EXPECT_TRUE(st.list(aff / "0001").empty());
     EXPECT_TRUE(st.list(st.inStorage("PromotionNew/Self")).empty());
@@ -219,4 +228,104 @@ TEST(Storage, StaleTemporaryFilesOfUnfinishedWritesAreRemoved) {
     EXPECT_EQ(left, (std::vector<std::string>{"PromotionNew/Aff/0001/.tmp5", "PromotionNew/Aff/0001/a.tmp.png",
                                               "PromotionNew/Aff/0001/stats.txt", "notes.tmp", "times.txt", "x.tmp12a"}));
     EXPECT_TRUE(fs::exists(outside.dir / "c.txt.tmp99"));
+}
+
+// Every read names its cap and is judged by the file's size before a byte of it is read, so a giant file (a sparse
+// one of 4 GB takes no room on the disk) costs nothing; what is not a regular file is never waited on.
+TEST(Storage, ReadsKnowTheirSizeBeforeReading) {
+    platform::testing::TestRuntime rt;
+    Storage& st = rt.storage();
+    ASSERT_TRUE(st.writeText(st.inStorage("ten.txt"), "0123456789"));
+    {
+        std::ofstream(st.inStorage("giant.kept"));
+    }
+    fs::resize_file(st.inStorage("giant.kept"), uint64_t(4) << 30);
+    ASSERT_EQ(mkfifo(st.inStorage("pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(st.createDirectories(st.inStorage("folder")));
+    struct Case {
+        const char* name;
+        uint64_t cap;
+        ReadFailure failure;
+    } cases[] = {{"ten.txt", 10, ReadFailure::None},           {"ten.txt", 9, ReadFailure::TooLarge},
+                 {"giant.kept", 1u << 20, ReadFailure::TooLarge}, {"missing", 100, ReadFailure::Missing},
+                 {"folder", 100, ReadFailure::Unreadable},      {"pipe", 100, ReadFailure::Unreadable}};
+    for (const auto& c : cases) {
+        ReadFailure why = ReadFailure::Unreadable;
+        const auto bytes = st.readBytes(st.inStorage(c.name), c.cap, &why);
+        EXPECT_EQ(why, c.failure) << c.name << " " << c.cap;
+        EXPECT_EQ(bytes.has_value(), c.failure == ReadFailure::None) << c.name << " " << c.cap;
+    }
+    EXPECT_EQ(st.readText(st.inStorage("ten.txt"), 10).value_or(""), "0123456789");
+    EXPECT_FALSE(st.readText(st.inStorage("giant.kept"))) << "text is a small state file unless said otherwise";
+}
+
+// Writing never leaves the storage folder: a linked campaign or channel folder is neither written, created nor
+// renamed into, and a link in a file's place is replaced by the file. The storage folder itself and the pictures
+// folder outside it may be links.
+TEST(Storage, WritesNeverGoThroughALinkBelowTheStorageFolder) {
+    platform::testing::TestRuntime rt;
+    Storage& st = rt.storage();
+    OutsideFolder outside;
+    const auto before = outside.files();
+    const LinkedTree tree(st, outside);
+    ASSERT_TRUE(st.writeText(st.inStorage("moving.txt"), "m"));
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(st.writeText(tree.aff / "0001" / "title.xml", "<title/>"));
+    EXPECT_FALSE(st.writeText(tree.aff / "0001" / "screens.txt", ""));
+    EXPECT_FALSE(st.writeBytes(tree.aff / "0001" / "a.png", std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(st.writeText(tree.self / "0105" / "title.xml", "<title/>"));
+    EXPECT_FALSE(st.createDirectories(tree.aff / "0001" / "sub"));
+    EXPECT_FALSE(st.createDirectories(tree.self / "0106"));
+    EXPECT_FALSE(st.rename(st.inStorage("moving.txt"), tree.aff / "0001" / "moved.txt"));
+    EXPECT_FALSE(st.copy(st.inStorage("moving.txt"), tree.aff / "0001" / "copied.txt"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outside.files(), before);
+    EXPECT_EQ(st.readText(st.inStorage("moving.txt")).value_or(""), "m");
+
+    ASSERT_TRUE(st.writeText(tree.aff / "stats.txt", "3"));
+    EXPECT_FALSE(fs::is_symlink(tree.aff / "stats.txt")) << "the link itself was replaced";
+    EXPECT_EQ(st.readText(outside.dir / "stats.txt").value_or(""), "7");
+    EXPECT_TRUE(st.rename(st.inStorage("moving.txt"), tree.aff / "moved.txt"));
+
+    // A storage folder that is itself a link, and a folder outside it reached through one, are written as usual.
+    const fs::path linkedStorage = outside.dir.string() + "-storage";
+    fs::create_directory_symlink(st.storageDir(), linkedStorage);
+    {
+        Storage viaLink(linkedStorage, st.appDir());
+        EXPECT_TRUE(viaLink.writeText(viaLink.inStorage("PromotionNew/Other/0001/title.xml"), "<title/>"));
+        EXPECT_TRUE(viaLink.writeText(linkedStorage / ".." / (outside.dir.filename().string()) / "sub" / "c.png", "png"));
+    }
+    fs::remove(linkedStorage);
+    EXPECT_EQ(st.readText(st.inStorage("PromotionNew/Other/0001/title.xml")).value_or(""), "<title/>");
+    EXPECT_EQ(st.readText(outside.dir / "sub" / "c.png").value_or(""), "png");
+}
+
+// A write that fails says so once per file on standard error, however often it is tried again, and again once it
+// has succeeded in between; the caller goes on with false.
+TEST(Storage, AFailingWriteSaysSoOncePerFile) {
+    platform::testing::TestRuntime rt;
+    Storage& st = rt.storage();
+    OutsideFolder outside;
+    const fs::path linked = st.inStorage("PromotionNew/Self/0105");
+    ASSERT_TRUE(st.createDirectories(linked.parent_path()));
+    fs::create_directory_symlink(outside.dir, linked);
+    auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(st.writeText(linked / "title.xml", "x"));
+    EXPECT_FALSE(st.writeText(linked / "screens.txt", "x"));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines(err), 2) << err;
+    EXPECT_NE(err.find("cannot write " + (linked / "title.xml").string()), std::string::npos) << err;
+
+    fs::remove(linked);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(st.writeText(linked / "title.xml", "x"));
+    ASSERT_TRUE(st.remove(linked));
+    fs::create_directory_symlink(outside.dir, linked);
+    EXPECT_FALSE(st.writeText(linked / "title.xml", "x"));
+    EXPECT_FALSE(st.writeText(linked / "title.xml", "x"));
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines(err), 1) << "failing again after a success is said again: " << err;
 }

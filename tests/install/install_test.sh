@@ -44,7 +44,7 @@ fi
 # The installed app finds its files from its prefix: no build tree, no GLIMMER_APP_DIR.
 mkdir -p "$work/shots" "$work/storage"
 printf 'wait 4000\nshot chooser.png\ntap ButLang_0\nwait 3000\nshot main.png\ntree\n' > "$work/script.txt"
-(cd "$work" && env -u GLIMMER_APP_DIR "$prefix/bin/glimmer" --headless --screen 720x1280 --storage "$work/storage" \
+(cd "$work" && env -u GLIMMER_APP_DIR "$prefix/bin/glimmer" --headless --offline --screen 720x1280 --storage "$work/storage" \
    --script "$work/script.txt" --shots "$work/shots" > "$work/tree.txt" 2> "$work/err.txt") \
   || { cat "$work/err.txt" >&2; fail "the installed app did not run its script"; }
 [ -s "$work/shots/main.png" ] || fail "no screenshot from the installed app"

@@ -10,32 +10,9 @@ for tool in Xvfb xprop xdotool; do command -v "$tool" > /dev/null || fail "$tool
 want="$(sed -n 's/^StartupWMClass=//p' "$source/packaging/com.glimmer.drawing.desktop")"
 [ -n "$want" ] || fail "the launcher entry has no StartupWMClass"
 
-work="$(mktemp -d)"
-xvfb=""
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2> /dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# Xvfb picks a free display and writes its number on fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-
-"$build/glimmer" --storage "$work/storage" --mute > "$work/app.log" 2>&1 &
-app=$!
-win=""
-# Up to 40 s: a sanitizer build on a loaded machine takes long to open its window.
-for _ in $(seq 400); do
-  win="$(xdotool search --onlyvisible --pid "$app" 2> /dev/null | head -1 || true)"
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { cat "$work/app.log" >&2; fail "the app's window did not show"; }
+# shellcheck source=tests/install/window_session.sh
+source "$(dirname "$0")/window_session.sh"
+open_window "$build/glimmer" --storage "$work/storage" --offline --mute
 class="$(xprop -id "$win" WM_CLASS)"
 # WM_CLASS(STRING) = "instance", "class": the launcher entry is matched against the class.
 [[ "$class" == *", \"$want\"" ]] || fail "the window's class is $class; the launcher entry says $want"

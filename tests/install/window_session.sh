@@ -1,0 +1,31 @@
+# Shared by the tests that open the app's window (sourced, after `fail` is defined): a private Xvfb display, a work
+# folder, the app started on it and its window found, and everything cleaned up at exit.
+work="$(mktemp -d)"
+xvfb=""
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2> /dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Xvfb picks a free display and writes its number on fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+# open_window PROGRAM ARGS...: starts the app (pid in $app, output in $work/app.log) and sets $win to its window.
+open_window() {
+  "$@" > "$work/app.log" 2>&1 &
+  app=$!
+  win=""
+  # Up to 40 s: a sanitizer build on a loaded machine takes long to open its window.
+  for _ in $(seq 400); do
+    win="$(xdotool search --onlyvisible --pid "$app" 2> /dev/null | head -1 || true)"
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { cat "$work/app.log" >&2; fail "the app's window did not show"; }
+}
