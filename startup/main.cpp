@@ -1,5 +1,6 @@
 #include "startup/main.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/ClassAffSwitcher.h"
@@ -41,6 +42,7 @@ main::main() {
     Keeper = std::make_unique<PictureKeeper>(*Canvas, *Coloring);
     Strokes->Released = [this] { Keeper->Changed(); };
     layout_ = std::make_unique<ShellLayout>();
+    defineForms();
     // The launch counter and network watch is the first act; it starts itself once on the stage.
     General = std::make_shared<ClassGeneral>();
     connections_ += addEventListener(ADDED_TO_STAGE, [this](platform::Event&) { onAddedToStage(); });
@@ -82,14 +84,11 @@ void main::InitStage() {
     on(CustomEvent::HIDE_BANNER, [this](platform::Event&) { EventHideBanner(); });
     on(CustomEvent::SHOW_BANNER, [this](platform::Event&) { EventShowBanner(); });
     on(CustomEvent::CLOSE_AFF, [this](platform::Event&) { EventCloseAff(); });
-    on(CustomEvent::OPEN_PROMOTION, [this](platform::Event&) { EventOpenPromotionForm(); });
-    on(CustomEvent::CLOSE_PROMOTION, [this](platform::Event&) { EventClosePromotionForm(); });
-    on(CustomEvent::OPEN_COLORINGBOOK, [this](platform::Event&) { EventOpenColoringBookForm(); });
-    on(CustomEvent::CLOSE_COLORINGBOOK, [this](platform::Event&) { EventCloseColoringBookForm(); });
-    on(CustomEvent::OPEN_RATING, [this](platform::Event&) { EventOpenRatingForm(); });
-    on(CustomEvent::CLOSE_RATING, [this](platform::Event&) { EventCloseRatingForm(); });
-    on(CustomEvent::CLOSE_LANGUAGE, [this](platform::Event&) { EventCloseLanguageForm(); });
-    on(CustomEvent::CLOSE_LEAVE, [this](platform::Event&) { EventCloseLeaveCard(); });
+    for (size_t i = 0; i < forms_.size(); ++i) {
+        const Form which = static_cast<Form>(i);
+        if (const char* type = forms_[i].openEvent) on(type, [this, which](platform::Event&) { openForm(which); });
+        if (const char* type = forms_[i].closeEvent) on(type, [this, which](platform::Event&) { closeForm(which); });
+    }
     on(platform::events::BACK, [this](platform::Event& e) { EventBack(e); });
 
     Canvas->PrepareBrushes();
@@ -107,60 +106,86 @@ void main::startConsentFlow() {
     });
 }
 
+void main::defineForms() {
+    auto& language = entry(Form::Language);
+    language.closeEvent = CustomEvent::CLOSE_LANGUAGE;
+    // The app cannot go on without a language: back on the chooser opens the leave card.
+    language.closesOnBack = false;
+    language.make = [] { return std::make_shared<ClassLanguageChoose>(GV::EventOpenLanguageForm_Force); };
+    language.afterClose = [this] {
+        // The first close builds the screen; later ones (there are none yet) only close.
+        if (!GV::EventOpenLanguageForm_Force) {
+            GV::EventOpenLanguageForm_Force = true;
+            ContinueStageInit();
+        }
+    };
+
+    auto& book = entry(Form::ColoringBook);
+    book.openEvent = CustomEvent::OPEN_COLORINGBOOK;
+    book.closeEvent = CustomEvent::CLOSE_COLORINGBOOK;
+    book.make = [] { return std::make_shared<ClassColoringBookForm>(); };
+
+    auto& promotion = entry(Form::Promotion);
+    promotion.openEvent = CustomEvent::OPEN_PROMOTION;
+    promotion.closeEvent = CustomEvent::CLOSE_PROMOTION;
+    promotion.make = [] { return std::make_shared<ClassPromotionForm>("Self"); };
+
+    auto& rating = entry(Form::Rating);
+    rating.openEvent = CustomEvent::OPEN_RATING;
+    rating.closeEvent = CustomEvent::CLOSE_RATING;
+    rating.make = [] { return std::make_shared<ClassRatingForm>(); };
+
+    auto& leave = entry(Form::Leave);
+    leave.closeEvent = CustomEvent::CLOSE_LEAVE;
+    leave.make = [] { return std::make_shared<ClassLeaveCard>(); };
+}
+
 void main::EventBack(platform::Event& e) {
-    // The topmost open form closes as its own close button would close it (the leave card too: back again closes
-    // it). With none open (the main screen, or the language chooser, which the app cannot go on without), the leave
-    // card opens: a grown-up leaves from there, a child's key presses never close the app.
+    // The topmost open form that back closes closes as its own close button would close it (the leave card too:
+    // back again closes it). With none open (the main screen, or the language chooser, which the app cannot go on
+    // without), the leave card opens: a grown-up leaves from there, a child's key presses never close the app.
     e.preventDefault();
     auto& stage = *platform::runtime().stage();
-    const std::shared_ptr<ClassForm> open[] = {ColoringBookForm, RatingForm, PromotionForm, LeaveCard};
     ClassForm* top = nullptr;
     int topIndex = -1;
-    for (const auto& form : open) {
-        const int i = form && !form->Closed() ? stage.getChildIndex(form) : -1;
+    for (const auto& form : forms_) {
+        if (!form.closesOnBack || !form.open || form.open->Closed()) continue;
+        const int i = stage.getChildIndex(form.open);
         if (i > topIndex) {
             topIndex = i;
-            top = form.get();
+            top = form.open.get();
         }
     }
     if (top) top->Back();
-    else if (!LeaveCard) EventOpenLeaveCard();
+    else if (!isOpen(Form::Leave)) EventOpenLeaveCard();
 }
 
-void main::EventOpenLeaveCard() { openForm(LeaveCard, std::make_shared<ClassLeaveCard>()); }
-void main::EventCloseLeaveCard() { closeForm(LeaveCard); }
+void main::EventOpenLeaveCard() { openForm(Form::Leave); }
+void main::EventCloseLeaveCard() { closeForm(Form::Leave); }
 
-// Every form opens and closes the same way: on top of the stage while its field holds it, the banner re-evaluated
+// Every form opens and closes the same way: on top of the stage while its entry holds it, the banner re-evaluated
 // after each change. A close event for a form that is not open changes nothing.
-template <class T>
-void main::openForm(std::shared_ptr<T>& field, std::shared_ptr<T> form) {
-    field = std::move(form);
-    platform::runtime().stage()->addChild(field);
+void main::openForm(Form which) {
+    auto& form = entry(which);
+    form.open = form.make();
+    platform::runtime().stage()->addChild(form.open);
     CheckToEnableBanner();
 }
 
-template <class T>
-void main::closeForm(std::shared_ptr<T>& field) {
-    if (!field) return;
-    field->removeFromParent();
-    field->Destroy();
-    field.reset();
+void main::closeForm(Form which) {
+    auto& form = entry(which);
+    if (!form.open) return;
+    form.open->removeFromParent();
+    form.open->Destroy();
+    form.open.reset();
     CheckToEnableBanner();
+    if (form.afterClose) form.afterClose();
 }
 
-void main::EventOpenLanguageForm() {
-    openForm(LanguageForm, std::make_shared<ClassLanguageChoose>(GV::EventOpenLanguageForm_Force));
-}
+bool main::isOpen(Form which) const { return forms_[static_cast<size_t>(which)].open != nullptr; }
 
-void main::EventCloseLanguageForm() {
-    closeForm(LanguageForm);
-    if (!GV::EventOpenLanguageForm_Force) {
-        GV::EventOpenLanguageForm_Force = true;
-        ContinueStageInit();
-    } else {
-        CheckToEnableBanner();
-    }
-}
+void main::EventOpenLanguageForm() { openForm(Form::Language); }
+void main::EventCloseLanguageForm() { closeForm(Form::Language); }
 
 void main::ContinueStageInit() {
     auto& rt = platform::runtime();
@@ -268,14 +293,14 @@ void main::EventLoadedAssets() {
     platform::runtime().frames().note("main screen usable");
 }
 
-void main::EventOpenColoringBookForm() { openForm(ColoringBookForm, std::make_shared<ClassColoringBookForm>()); }
-void main::EventCloseColoringBookForm() { closeForm(ColoringBookForm); }
+void main::EventOpenColoringBookForm() { openForm(Form::ColoringBook); }
+void main::EventCloseColoringBookForm() { closeForm(Form::ColoringBook); }
 
-void main::EventOpenPromotionForm() { openForm(PromotionForm, std::make_shared<ClassPromotionForm>("Self")); }
-void main::EventClosePromotionForm() { closeForm(PromotionForm); }
+void main::EventOpenPromotionForm() { openForm(Form::Promotion); }
+void main::EventClosePromotionForm() { closeForm(Form::Promotion); }
 
-void main::EventOpenRatingForm() { openForm(RatingForm, std::make_shared<ClassRatingForm>()); }
-void main::EventCloseRatingForm() { closeForm(RatingForm); }
+void main::EventOpenRatingForm() { openForm(Form::Rating); }
+void main::EventCloseRatingForm() { closeForm(Form::Rating); }
 
 void main::EventHideBanner() {
     if (Banner) Banner->SetVisibility(false);
@@ -287,7 +312,7 @@ void main::EventCloseAff() { CheckToEnableBanner(); }
 
 void main::CheckToEnableBanner() {
     if (!Banner) return;
-    const bool anyForm = PromotionForm || RatingForm || LanguageForm || ColoringBookForm || LeaveCard;
+    const bool anyForm = std::any_of(forms_.begin(), forms_.end(), [](const FormEntry& f) { return f.open != nullptr; });
     Banner->SetVisibility(!anyForm);
 }
 
