@@ -7,6 +7,7 @@
 #include "platform/storage/PictureFile.h"
 #include "startup/CanvasPicture.h"
 #include "startup/SaveFeedback.h"
+#include "startup/main.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +20,15 @@ std::optional<fs::path> savePicture(platform::Runtime& rt, const fs::path& file,
     }
     const fs::path target =
         file.empty() ? newPictureFile(rt.storage(), picturesFolder(rt.storage().storageDir()), rt.clock().now()) : file;
+    // A picture saved into the pictures folder keeps its model beside it, for the gallery to open; written first,
+    // so that a picture never shows in the gallery without the model it was saved with.
+    if (file.empty() && startup::main::Current) {
+        const auto model = startup::main::Current->PictureModel();
+        if (!rt.storage().writeBytes(pictureModelFile(target), model)) {
+            error = "cannot write " + pictureModelFile(target).string();
+            return std::nullopt;
+        }
+    }
     if (!platform::writePictureFile(rt.storage(), *canvas, target, error)) return std::nullopt;
     // Written first: the feedback is never part of the file.
     SaveFeedback::Show(stage, canvas, CanvasArea(stage));

@@ -70,6 +70,7 @@ std::map<std::string, double> GlobalVarContainer::BrushSize, GlobalVarContainer:
 bool GlobalVarContainer::MuteMusicForce = false;
 bool GlobalVarContainer::LoadedSounds = false;
 bool GlobalVarContainer::KeepPicture = true;
+bool GlobalVarContainer::PictureTools = true;
 
 void GlobalVarContainer::ApplyDeploymentSettings() {
     const platform::DeploymentSettings defaults;
@@ -82,6 +83,7 @@ void GlobalVarContainer::ApplyDeploymentSettings() {
     InterstitialAdmob = s.interstitialAdmob;
     ChildDirected = s.childDirected;
     KeepPicture = s.keepPicture;
+    PictureTools = s.pictureTools;
     ParentalGate = s.parentalGate;
     key = s.key;
 }
@@ -141,6 +143,7 @@ void GlobalVarContainer::ResetForTests() {
     GotPromotionLib = ShowedPromotion = IsMobile = false;
     ChildDirected = false;
     KeepPicture = true;
+    PictureTools = true;
     BrushSize.clear();
     BrushDistance.clear();
     BrushSpriteSize.clear();

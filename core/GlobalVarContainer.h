@@ -84,6 +84,8 @@ struct GlobalVarContainer {
     static bool LoadedSounds;
     // The picture on the canvas is kept in the storage folder and comes back at the next start.
     static bool KeepPicture;
+    // Undo, redo, save and gallery buttons above the canvas.
+    static bool PictureTools;
 
     // Takes the deployment settings of the installed runtime into the members above (server addresses, store
     // page address, ad unit ids, the key text). Called once by the entry before anything reads them.

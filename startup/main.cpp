@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "ads/ClassAffSwitcher.h"
 #include "ads/ClassBannerSwitcher.h"
@@ -11,6 +12,8 @@
 #include "drawing/GlowCanvas.h"
 #include "drawing/PictureKeeper.h"
 #include "drawing/StrokeInput.h"
+#include "gallery/ClassGalleryForm.h"
+#include "gallery/SavedPictures.h"
 #include "localization/ClassLanguageChoose.h"
 #include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
@@ -138,6 +141,14 @@ void main::defineForms() {
     auto& leave = entry(Form::Leave);
     leave.closeEvent = CustomEvent::CLOSE_LEAVE;
     leave.make = [] { return std::make_shared<ClassLeaveCard>(); };
+
+    auto& gallery = entry(Form::Gallery);
+    gallery.closeEvent = CustomEvent::CLOSE_GALLERY;
+    gallery.make = [this] {
+        auto& storage = platform::runtime().storage();
+        return std::make_shared<ClassGalleryForm>(picturesFolder(storage.storageDir()),
+                                                  [this](std::span<const uint8_t> model) { return OpenPictureBytes(model); });
+    };
 }
 
 void main::EventBack(platform::Event& e) {
@@ -280,6 +291,15 @@ void main::CreateMenu() {
     }
     onPress(l.music, [this](platform::Event&) { ClassAssetsLoader::ToggleMusic(*layout_->music); });
     if (platform::runtime().sound().takeStartMuted()) ClassAssetsLoader::ToggleMusic(*layout_->music);
+
+    if (!GV::PictureTools) return;
+    // Where an ad network may show its banner, the strip above the canvas is the banner's.
+    l.AddPictureTools(*platform::runtime().stage(), platform::runtime().ads().isSupported());
+    onPress(l.ButUndo, [this](platform::Event&) { ButUndo_MouseDown(); });
+    onPress(l.ButRedo, [this](platform::Event&) { ButRedo_MouseDown(); });
+    onPress(l.ButSave, [this](platform::Event&) { ButSave_MouseDown(); });
+    onPress(l.ButGallery, [this](platform::Event&) { ButGallery_MouseDown(); });
+    ShowUndoState(false, false);
 }
 
 void main::EventLoadedAssets() {
@@ -289,6 +309,7 @@ void main::EventLoadedAssets() {
     AssetsLoader.reset();
     Keeper->RestoreElements(Active);
     layout_->MainPlay->setVisible(true);
+    if (layout_->PictureTools) layout_->PictureTools->setVisible(true);
     // From the next frame on a press draws: the start's end, as a measurement reads it.
     platform::runtime().frames().note("main screen usable");
 }
@@ -326,6 +347,41 @@ void main::ButColoringPage_MouseDown() {
     EventOpenColoringBookForm();
     if (HadFirstColoringPage) CheckToShowAff();
     else HadFirstColoringPage = true;
+}
+
+void main::ButUndo_MouseDown() {
+    // TODO: the picture's history takes the last step back.
+}
+
+void main::ButRedo_MouseDown() {
+    // TODO: the picture's history brings the step undone last again.
+}
+
+void main::ShowUndoState(bool canUndo, bool canRedo) {
+    auto& l = *layout_;
+    if (l.ButUndo) l.ButUndo->gotoAndStop(canUndo ? 1 : 2);
+    if (l.ButRedo) l.ButRedo->gotoAndStop(canRedo ? 1 : 2);
+}
+
+void main::ButSave_MouseDown() {
+    // The same saver, file and feedback as Ctrl+S.
+    std::string error;
+    if (auto file = platform::runtime().savePicture({}, error)) std::fprintf(stderr, "glimmer: saved %s\n", file->c_str());
+    else std::fprintf(stderr, "glimmer: the picture was not saved: %s\n", error.c_str());
+}
+
+void main::ButGallery_MouseDown() { EventOpenGalleryForm(); }
+void main::EventOpenGalleryForm() {
+    if (!isOpen(Form::Gallery)) openForm(Form::Gallery);
+}
+void main::EventCloseGalleryForm() { closeForm(Form::Gallery); }
+
+std::vector<uint8_t> main::PictureModel() { return Keeper->Capture().Encode(); }
+
+bool main::OpenPictureBytes(std::span<const uint8_t> bytes) {
+    // TODO: the picture editor opens the model as one undoable step.
+    (void)bytes;
+    return false;
 }
 
 void main::StartDownloader() {

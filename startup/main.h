@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,22 @@ public:
 
     void ButColoringPage_MouseDown();
 
+    // The picture tools (the PictureTools setting).
+    void ButUndo_MouseDown();
+    void ButRedo_MouseDown();
+    // Saves as Ctrl+S does, with its model beside it.
+    void ButSave_MouseDown();
+    void ButGallery_MouseDown();
+    // Undo and redo look dimmed when they cannot act.
+    void ShowUndoState(bool canUndo, bool canRedo);
+    void EventOpenGalleryForm();
+    void EventCloseGalleryForm();
+    // The picture on the canvas as the kept file's bytes: what a save keeps beside the PNG.
+    std::vector<uint8_t> PictureModel();
+    // Makes a saved picture's model the canvas; false when the bytes are no picture. Every opening of a saved
+    // picture comes through here.
+    bool OpenPictureBytes(std::span<const uint8_t> bytes);
+
     // Shell state. The objects the shell creates are found on the display by their names, as the headless `tap`
     // and `tree` find them ("ClassRatingForm", "Banner", "DownloaderSelf", "ButColors", ...).
     bool AddedMusic = false;
@@ -97,7 +114,7 @@ public:
 private:
     // The forms the shell opens. Each is one entry of forms_: how it is made, the application events that open and
     // close it, whether back closes it, and what follows its close.
-    enum class Form { Language, ColoringBook, Promotion, Rating, Leave, Count };
+    enum class Form { Language, ColoringBook, Promotion, Rating, Leave, Gallery, Count };
     struct FormEntry {
         const char* openEvent = nullptr; // nullptr: only the shell opens it
         const char* closeEvent = nullptr;

@@ -84,7 +84,8 @@ TEST(DeploymentSettings, YesAndNoInTheUsualSpellings) {
     EXPECT_FALSE(defaults.childDirected);
     EXPECT_TRUE(defaults.keepPicture);
     EXPECT_TRUE(defaults.parentalGate);
-    for (const char* name : {"ChildDirected", "KeepPicture", "ParentalGate", "AdSupported", "AdInterstitialsSupported", "AdConsentRequired"}) {
+    EXPECT_TRUE(defaults.pictureTools);
+    for (const char* name : {"ChildDirected", "KeepPicture", "ParentalGate", "PictureTools", "AdSupported", "AdInterstitialsSupported", "AdConsentRequired"}) {
         SCOPED_TRACE(name);
         DeploymentSettings s;
         for (const char* yes : {"true", "TRUE", "Yes", "yes", "on", "On", "1"}) {

@@ -54,6 +54,24 @@ std::optional<std::vector<uint8_t>> Storage::readBytes(const fs::path& p) const 
     return out;
 }
 
+std::optional<std::vector<uint8_t>> Storage::readBytes(const fs::path& p, size_t maxBytes) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    // Read in pieces up to one byte past the cap: the size the file system tells may change while it is read.
+    std::vector<uint8_t> out;
+    char buf[64 * 1024];
+    while (in) {
+        in.read(buf, sizeof buf);
+        const auto got = static_cast<size_t>(in.gcount());
+        if (out.size() + got > maxBytes) return std::nullopt;
+        out.insert(out.end(), buf, buf + got);
+    }
+    if (in.bad()) return std::nullopt;
+    return out;
+}
+
 std::optional<std::string> Storage::readText(const fs::path& p) const {
     auto b = readBytes(p);
     if (!b) return std::nullopt;

@@ -35,6 +35,8 @@ public:
 
     std::optional<std::string> readText(const fs::path& p) const;
     std::optional<std::vector<uint8_t>> readBytes(const fs::path& p) const;
+    // The same, absent when the file holds more than `maxBytes` (files a user or a crash may have left anything in).
+    std::optional<std::vector<uint8_t>> readBytes(const fs::path& p, size_t maxBytes) const;
     bool writeText(const fs::path& p, std::string_view text);
     bool writeBytes(const fs::path& p, std::span<const uint8_t> bytes);
 
