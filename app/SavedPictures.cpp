@@ -23,7 +23,7 @@ std::optional<fs::path> savePicture(platform::Runtime& rt, const fs::path& file,
     // A picture saved into the pictures folder keeps its model beside it, for the gallery to open; written first,
     // so that a picture never shows in the gallery without the model it was saved with.
     if (file.empty() && startup::main::Current) {
-        const auto model = startup::main::Current->PictureModel();
+        const auto model = startup::main::Current->PictureModelBytes();
         if (!rt.storage().writeBytes(pictureModelFile(target), model)) {
             error = "cannot write " + pictureModelFile(target).string();
             return std::nullopt;

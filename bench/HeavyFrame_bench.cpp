@@ -74,19 +74,11 @@ struct HeavyScene {
                     const double x = (c + 0.2 + step * i) * canvas.ScreenDividerXQuant + 0.37;
                     const double y = (r + 0.8 - step * i) * canvas.ScreenDividerYQuant + 0.61;
                     canvas.Press(anchor, x, y);
-                    canvas.Release();
+                    canvas.Release(anchor);
                 }
         canvas.ResumeEffects();
-        // The elements in drawing order, as the floor composites them: the children of the layer the matrix's
-        // elements lie on.
-        std::vector<std::shared_ptr<ClassElement>> out;
-        std::shared_ptr<platform::Container> layer;
-        for (const auto& [cell, placed] : canvas.LocationMatrix)
-            if (!placed.empty() && (layer = placed.front()->parent())) break;
-        if (!layer) return out;
-        for (const auto& child : layer->children())
-            if (auto e = std::dynamic_pointer_cast<ClassElement>(child)) out.push_back(e);
-        return out;
+        // The elements in drawing order, as the floor composites them.
+        return canvas.ElementsInDrawingOrder();
     }
 
     // The scene is the heaviest one only when the sheet loaded and the matrix filled.
@@ -220,7 +212,7 @@ void HeavyFrame_Keep(benchmark::State& state) {
     size_t bytes = 0;
     for (auto _ : state) {
         if (state.range(0)) shell.Coloring->Press(anchor, 540, 400);
-        const auto file = shell.Keeper->Capture().Encode();
+        const auto file = KeptPicture::Encode(shell.Keeper->Capture());
         bytes = file.size();
         storage.writeBytes(storage.inStorage(PictureKeeper::kFileName), file);
     }

@@ -98,7 +98,7 @@ void knownUser(const fs::path& storage) {
 // the heavy frame benchmark draws them.
 void keptHeavyFrame(const fs::path& storage) {
     knownUser(storage);
-    KeptPicture p;
+    PictureModel p;
     p.drawAreaWidth = 1080;
     p.drawAreaHeight = 1320.06;
     const double cellW = p.drawAreaWidth / 20, cellH = p.drawAreaHeight / 26;
@@ -106,7 +106,7 @@ void keptHeavyFrame(const fs::path& storage) {
         for (int r = 0; r < 26; ++r)
             for (int i = 0; i < 7; ++i)
                 p.elements.push_back({16, (c + 0.2 + 0.09 * i) * cellW + 0.37, (r + 0.8 - 0.09 * i) * cellH + 0.61, 0});
-    const auto bytes = p.Encode();
+    const auto bytes = KeptPicture::Encode(p);
     std::ofstream(storage / PictureKeeper::kFileName, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

@@ -239,7 +239,7 @@ TEST_F(ChooserOverWorkFixture, ChoosingAPageClearsTheDrawingAndTheColoring) {
     EXPECT_EQ(sent, (std::vector<std::string>{"LOAD_FILE 5", "CLOSE_COLORINGBOOK"}));
     EXPECT_EQ(pages.book->currentFrame(), 5);
     EXPECT_EQ(inner->numChildren(), 0);
-    for (const auto& [cell, list] : canvas.LocationMatrix) EXPECT_TRUE(list.empty()) << cell;
+    EXPECT_EQ(canvas.ElementCount(), 0u);
     EXPECT_EQ(coloring->numChildren(), 1);
     EXPECT_NE(coloringPixel(x_, y_), 0xFFFF3366u);
     EXPECT_EQ(coloringPixel(1, 1), 0xFF000000u);

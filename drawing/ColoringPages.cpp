@@ -14,6 +14,9 @@
 using GV = GlobalVarContainer;
 
 namespace {
+// Pixels an area needs to count as filled when fills are found from a layer's pixels.
+constexpr int64_t kSmallestArea = 32;
+
 int drawAreaW() { return std::max(1, static_cast<int>(GV::DrawAreaWidth)); }
 int drawAreaH() { return std::max(1, static_cast<int>(GV::DrawAreaHeight)); }
 
@@ -72,11 +75,19 @@ void ColoringPages::ButColorsChange_MouseDown(platform::Clip& palette) {
     if (n > 0) palette.gotoAndStop(palette.currentFrame() % n + 1);
 }
 
-void ColoringPages::ColoringFloodFill(double x, double y, uint32_t color) {
+void ColoringPages::ColoringFloodFill(double x, double y, uint32_t color, bool drag) {
     if (!InnerColoringSource || !innerColoring_) return;
     innerColoring_->addChild(std::make_shared<platform::Bitmap>(filledCopy(*InnerColoringSource, x, y, color)));
+    // The unfilled page itself over a drag's fill: it never changes, so the layer can show it without a copy.
+    if (drag) innerColoring_->addChild(std::make_shared<platform::Bitmap>(InnerColoringSource));
+    fills_.push_back({x, y, color, drag});
     Filled = true;
+    fillChanged();
+}
+
+void ColoringPages::fillChanged() {
     ++Changes;
+    fillState_.reset();
 }
 
 void ColoringPages::backgroundFill() {
@@ -105,7 +116,50 @@ void ColoringPages::ShowColored(platform::PicturePtr colored) {
     innerColoring_->removeChildren();
     innerColoring_->addChild(std::make_shared<platform::Bitmap>(std::move(colored)));
     Filled = true;
-    ++Changes;
+    fills_.clear();
+    base_ = innerColoring_->numChildren() ? std::static_pointer_cast<platform::Bitmap>(innerColoring_->children().front())->picture() : nullptr;
+    fillChanged();
+}
+
+std::shared_ptr<const ColoringPages::FillState> ColoringPages::Fills() const {
+    if (!fillState_) {
+        auto state = std::make_shared<FillState>();
+        state->fills = fills_;
+        state->base = base_;
+        fillState_ = std::move(state);
+    }
+    return fillState_;
+}
+
+platform::PicturePtr ColoringPages::Replayed(const FillState& state) const {
+    const auto& start = state.base ? state.base : loaded_;
+    if (!start || !InnerColoringSource) return nullptr;
+    if (state.fills.empty()) return start;
+    // Each fill lies over what is there as its layer did: a filled copy of the unfilled page, and after a drag's
+    // fill the unfilled page itself.
+    auto pic = start->clone();
+    for (const auto& f : state.fills) {
+        platform::Bitmap layer(filledCopy(*InnerColoringSource, f.x, f.y, f.color));
+        platform::Renderer::drawInto(*pic, layer, platform::Matrix{}, true, PageAntialias);
+        if (f.drag) {
+            platform::Bitmap page(InnerColoringSource);
+            platform::Renderer::drawInto(*pic, page, platform::Matrix{}, true, PageAntialias);
+        }
+    }
+    return pic;
+}
+
+void ColoringPages::ShowFills(const std::shared_ptr<const FillState>& shown) {
+    if (!innerColoring_ || !shown) return;
+    const FillState& state = *shown;
+    if (!state.pixels) state.pixels = Replayed(state);
+    innerColoring_->removeChildren();
+    if (state.pixels) innerColoring_->addChild(std::make_shared<platform::Bitmap>(state.pixels));
+    fills_ = state.fills;
+    base_ = state.base;
+    Filled = state.base || !state.fills.empty();
+    fillChanged();
+    fillState_ = shown;
 }
 
 void ColoringPages::FlattenColoring() {
@@ -121,6 +175,57 @@ void ColoringPages::EventLoadColoringPage(CustomEvent& e) {
     LoadPage(std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, -1e6, 1e6)) : 1);
 }
 
+void ColoringPages::fitBook(platform::Clip& book, double w, double h) {
+    // Fitted into the draw area with its proportions kept: full width, or full height when that is too tall.
+    book.setScale(1);
+    const double nw = book.naturalWidth(), nh = book.naturalHeight();
+    if (nw > 0 && nh > 0) {
+        double s = w / nw;
+        if (nh * s > h) s = h / nh;
+        book.setScale(s);
+    }
+    book.setPosition((w - nw * book.scaleX()) / 2, (h - nh * book.scaleY()) / 2);
+}
+
+ColoringPages::Fit ColoringPages::PageFit(int page, double w, double h) {
+    auto book = platform::Clip::create("ClassColoringBook");
+    book->gotoAndStop(page);
+    fitBook(*book, w, h);
+    return {book->scaleX(), book->x(), book->y()};
+}
+
+ColoringPages::PageArt ColoringPages::drawPage(platform::Clip& book, bool antialias, double w, double h) {
+    const int pw = std::max(1, static_cast<int>(w)), ph = std::max(1, static_cast<int>(h));
+    auto holder = std::make_shared<platform::Sprite>();
+    auto& layer = *holder;
+    auto rect = std::make_shared<platform::Sprite>();
+    rect->graphics().beginFill(0x000000, 0);
+    rect->graphics().drawRect(0, 0, w, h);
+    layer.addChild(rect);
+    layer.addChild(book.shared_from_this());
+    // At low quality the art is drawn without anti-aliasing, so every region is one exact value up to its lines
+    // and a fill leaves no half-covered fringe.
+    PageArt art;
+    art.source = platform::Picture::create(pw, ph, 0x00FFFFFF);
+    platform::Renderer::drawInto(*art.source, layer, platform::Matrix{}, true, antialias);
+    // The page as it shows when loaded: the outside of its art filled black, in eight layers that deepen its
+    // half-covered edges.
+    const auto filled = filledCopy(*art.source, 1, 1, 0xFF000000);
+    for (int i = 0; i < 8; ++i) layer.addChild(std::make_shared<platform::Bitmap>(filled));
+    art.loaded = platform::Picture::create(pw, ph);
+    platform::Renderer::drawInto(*art.loaded, layer, platform::Matrix{}, true, antialias);
+    layer.removeChildren();
+    return art;
+}
+
+ColoringPages::PageArt ColoringPages::DrawPage(int page, bool antialias, double w, double h) {
+    auto book = platform::Clip::create("ClassColoringBook");
+    book->setVisible(page > 1);
+    book->gotoAndStop(page);
+    fitBook(*book, w, h);
+    return drawPage(*book, antialias, w, h);
+}
+
 void ColoringPages::LoadPage(int page, std::optional<bool> antialias) {
     if (!innerColoring_) return;
     canvas_->ClearDrawing();
@@ -129,32 +234,18 @@ void ColoringPages::LoadPage(int page, std::optional<bool> antialias) {
     Page = page;
     PageAntialias = antialias.value_or(pageAntialias());
     Filled = false;
-    ++Changes;
+    fills_.clear();
+    base_.reset();
+    fillChanged();
 
     book->setVisible(page > 1);
     book->gotoAndStop(page);
-
-    // Fitted into the draw area with its proportions kept: full width, or full height when that is too tall.
-    book->setScale(1);
-    const double nw = book->naturalWidth(), nh = book->naturalHeight();
-    if (nw > 0 && nh > 0) {
-        double s = GV::DrawAreaWidth / nw;
-        if (nh * s > GV::DrawAreaHeight) s = GV::DrawAreaHeight / nh;
-        book->setScale(s);
-    }
-
+    fitBook(*book, GV::DrawAreaWidth, GV::DrawAreaHeight);
     innerColoring_->graphics().clear();
-    auto rect = std::make_shared<platform::Sprite>();
-    rect->graphics().beginFill(0x000000, 0);
-    rect->graphics().drawRect(0, 0, GV::DrawAreaWidth, GV::DrawAreaHeight);
-    innerColoring_->addChild(rect);
-    innerColoring_->addChild(book);
-    book->setPosition((GV::DrawAreaWidth - nw * book->scaleX()) / 2, (GV::DrawAreaHeight - nh * book->scaleY()) / 2);
-
-    // At low quality the art is drawn without anti-aliasing, so every region is one exact value up to its lines
-    // and a fill leaves no half-covered fringe.
-    InnerColoringSource = platform::Picture::create(drawAreaW(), drawAreaH(), 0x00FFFFFF);
-    platform::Renderer::drawInto(*InnerColoringSource, *innerColoring_, platform::Matrix{}, true, PageAntialias);
+    auto art = drawPage(*book, PageAntialias, GV::DrawAreaWidth, GV::DrawAreaHeight);
+    InnerColoringSource = art.source;
+    loaded_ = art.loaded;
+    innerColoring_->addChild(std::make_shared<platform::Bitmap>(loaded_));
 
     // The unfilled page never changes once made (every fill works on a copy), so the outline shows it as it is.
     auto outline = std::make_shared<platform::Bitmap>(InnerColoringSource);
@@ -169,9 +260,48 @@ void ColoringPages::LoadPage(int page, std::optional<bool> antialias) {
     glow.knockout = false;
     outline->setFilters({glow});
     template_->addChild(outline);
+}
 
-    backgroundFill();
-    FlattenColoring();
+std::vector<PictureModel::Fill> ColoringPages::FillsOf(const platform::Picture& layer, const PageArt& art) {
+    std::vector<PictureModel::Fill> out;
+    if (!art.source || !art.loaded || layer.width() != art.source->width() || layer.height() != art.source->height())
+        return out;
+    layer.flush();
+    art.loaded->flush();
+    // Areas already found are marked in a copy of the unfilled page; a fill's area is one value of that page, so one
+    // flood fill there finds all of it.
+    auto marks = art.source->clone();
+    const int w = layer.width(), h = layer.height();
+    const int words = layer.stride() / 4, loadedWords = art.loaded->stride() / 4, sourceWords = art.source->stride() / 4;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = layer.data() + size_t(y) * size_t(words);
+        const uint32_t* loadedRow = art.loaded->data() + size_t(y) * size_t(loadedWords);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = row[x];
+            // Fill colours are opaque; a half-covered edge that differs is the layers' depth, not a fill.
+            if (v >> 24 != 0xFF || v == loadedRow[x]) continue;
+            const uint32_t* marksRow = marks->data() + size_t(y) * size_t(marks->stride() / 4);
+            if (marksRow[x] != art.source->data()[size_t(y) * size_t(sourceWords) + size_t(x)]) continue;
+            // The mark differs from the page's value there: an opaque colour that no unfilled page holds inside an area.
+            const uint32_t mark = art.source->data()[size_t(y) * size_t(sourceWords) + size_t(x)] == 0xFF010203u ? 0xFF030201u : 0xFF010203u;
+            // A few pixels are the edge of a line that the layers made opaque, not an area the child touched.
+            if (marks->floodFill(x, y, mark) < kSmallestArea) continue;
+            // The touch goes well inside the area, so that it lands in it on a page of another size too: the middle
+            // of the run of its colour down from the middle of its run along this row.
+            const uint32_t page = art.source->data()[size_t(y) * size_t(sourceWords) + size_t(x)];
+            const auto same = [&](int px, int py) {
+                return layer.data()[size_t(py) * size_t(words) + size_t(px)] == v &&
+                       art.source->data()[size_t(py) * size_t(sourceWords) + size_t(px)] == page;
+            };
+            int x1 = x;
+            while (x1 + 1 < w && same(x1 + 1, y)) ++x1;
+            const int mx = (x + x1) / 2;
+            int y1 = y;
+            while (y1 + 1 < h && same(mx, y1 + 1)) ++y1;
+            out.push_back({mx + 0.5, (y + y1) / 2 + 0.5, v, false});
+        }
+    }
+    return out;
 }
 
 void ColoringPages::ResetToUnfilledPage() {
@@ -180,7 +310,9 @@ void ColoringPages::ResetToUnfilledPage() {
     if (InnerColoringSource) innerColoring_->addChild(std::make_shared<platform::Bitmap>(InnerColoringSource));
     backgroundFill();
     Filled = false;
-    ++Changes;
+    fills_.clear();
+    base_.reset();
+    fillChanged();
 }
 
 bool ColoringPages::Press(StrokeAnchor& anchor, double x, double y) {
@@ -193,9 +325,7 @@ bool ColoringPages::Press(StrokeAnchor& anchor, double x, double y) {
 void ColoringPages::Move(StrokeAnchor& anchor, double x, double y) {
     if (countFrames == 0) {
         if (GlowCanvas::DistanceTwoPoints(anchor.PreviousX, x, anchor.PreviousY, y) > PartInch && InsideDrawArea(x, y)) {
-            ColoringFloodFill(x, y, ColoringSelectedColor);
-            // The unfilled page itself: it never changes, so the layer can show it without a copy.
-            if (InnerColoringSource) innerColoring_->addChild(std::make_shared<platform::Bitmap>(InnerColoringSource));
+            ColoringFloodFill(x, y, ColoringSelectedColor, true);
             anchor.Set(x, y);
             // Bounded memory: merge as soon as the stack is as tall as a release would merge.
             if (innerColoring_->numChildren() >= kMergeAt) FlattenColoring();
@@ -205,4 +335,8 @@ void ColoringPages::Move(StrokeAnchor& anchor, double x, double y) {
     if (countFrames >= 3) countFrames = 0;
 }
 
-void ColoringPages::Release() { FlattenColoring(); }
+void ColoringPages::Release(StrokeAnchor&) {
+    FlattenColoring();
+    // The layer as this touch left it, for going back to it without filling again.
+    if (Filled) Fills()->pixels = ColoredPicture();
+}

@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "drawing/PictureModel.h"
 #include "drawing/StrokeTool.h"
 #include "platform/display/Clip.h"
 #include "platform/display/DisplayObject.h"
@@ -36,12 +38,41 @@ public:
     // Shows `page` (1 is the blank page) unfilled, its art drawn anti-aliased or not; by default as the stage's
     // quality draws art now.
     void LoadPage(int page, std::optional<bool> antialias = std::nullopt);
-    void ColoringFloodFill(double x, double y, uint32_t color);
+    void ColoringFloodFill(double x, double y, uint32_t color, bool drag = false);
     void FlattenColoring();
     // Back to the unfilled page (clearing the page); the outline layer stays and nothing is merged.
     void ResetToUnfilledPage();
     // The coloring layer as it shows now, in one picture of the draw area's size.
     platform::PicturePtr ColoredPicture() const;
+
+    // What the child filled on the page shown: the fills in order over fills kept as pixels only, and the layer as it
+    // showed for them when known. Shared, and the same until the next change.
+    struct FillState {
+        std::vector<PictureModel::Fill> fills;
+        platform::PicturePtr base;
+        mutable platform::PicturePtr pixels; // the coloring layer for them, kept while it is near at hand
+    };
+    std::shared_ptr<const FillState> Fills() const;
+    // The coloring layer shows `state` of the page shown (one that Fills() gave, or fills of a picture at this draw
+    // area's size): its pixels when known, else made again from the unfilled page.
+    void ShowFills(const std::shared_ptr<const FillState>& state);
+    // The coloring layer for `state` on the page shown, made from the page as it was loaded.
+    platform::PicturePtr Replayed(const FillState& state) const;
+
+    // Where page `page` lies in a draw area of w x h: its scale and its top left corner.
+    struct Fit {
+        double scale = 1, x = 0, y = 0;
+    };
+    static Fit PageFit(int page, double w, double h);
+    // The unfilled page (its outlines over transparent white) and the page as it shows when loaded (with its
+    // background), drawn for a draw area of w x h.
+    struct PageArt {
+        platform::PicturePtr source, loaded;
+    };
+    static PageArt DrawPage(int page, bool antialias, double w, double h);
+    // The fills that make `layer` (a coloring layer of `art`'s page and size) out of the page as loaded: one touch
+    // for every area of one colour that differs from it.
+    static std::vector<PictureModel::Fill> FillsOf(const platform::Picture& layer, const PageArt& art);
     // The coloring layer shows `colored` (a picture ColoredPicture() gave) as its one layer.
     void ShowColored(platform::PicturePtr colored);
 
@@ -49,7 +80,7 @@ public:
     // every third move that has gone further than PartInch, the release merges the layers.
     bool Press(StrokeAnchor& anchor, double x, double y) override;
     void Move(StrokeAnchor& anchor, double x, double y) override;
-    void Release() override;
+    void Release(StrokeAnchor& anchor) override;
 
     uint32_t ColoringSelectedColor = 0;
     double countFrames = 0;
@@ -66,6 +97,12 @@ public:
 
 private:
     void backgroundFill();
+    void fillChanged();
+    static void fitBook(platform::Clip& book, double w, double h);
+    static PageArt drawPage(platform::Clip& book, bool antialias, double w, double h);
+    std::vector<PictureModel::Fill> fills_;
+    platform::PicturePtr base_, loaded_;
+    mutable std::shared_ptr<const FillState> fillState_;
     platform::SpritePtr innerColoring_, template_, inner_;
     GlowCanvas* canvas_ = nullptr;
 };

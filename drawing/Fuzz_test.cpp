@@ -9,8 +9,11 @@
 extern "C" int KeptPicture_fuzz_entry(const uint8_t*, size_t);
 
 TEST(Fuzz, KeptPicture) {
-    KeptPicture bare;
+    PictureModel bare;
     bare.drawAreaWidth = 8;
     bare.drawAreaHeight = 8;
-    platform::testing::runFuzzTarget(KeptPicture_fuzz_entry, {AsText(SmallKeptPicture().Encode()), AsText(bare.Encode())}, 4000);
+    platform::testing::runFuzzTarget(KeptPicture_fuzz_entry,
+                                     {AsText(KeptPicture::Encode(SmallKeptPicture())), AsText(KeptPicture::Encode(bare)),
+                                      AsText(KeptPicture::EncodeVersion1(SmallKeptPicture()))},
+                                     4000);
 }

@@ -96,10 +96,11 @@ protected:
     }
     size_t inMatrix() {
         size_t n = 0;
-        for (const auto& [k, list] : canvas.LocationMatrix) n += list.size();
+        for (int c = 0; c < canvas.ScreenDividerX; ++c)
+            for (int r = 0; r < canvas.ScreenDividerY; ++r) n += canvas.Cell(std::to_string(c) + "_" + std::to_string(r)).size();
         return n;
     }
-    const std::vector<std::shared_ptr<ClassElement>>& cell(const std::string& key) { return canvas.LocationMatrix.at(key); }
+    std::vector<std::shared_ptr<ClassElement>> cell(const std::string& key) { return canvas.Cell(key); }
     void use(const std::string& brush) {
         canvas.BrushName = brush;
     }
@@ -116,7 +117,7 @@ TEST_F(CanvasTest, MatrixCellsOfTheDrawArea) {
     EXPECT_EQ(canvas.ScreenDividerY, 26);
     EXPECT_DOUBLE_EQ(canvas.ScreenDividerXQuant, 54);
     EXPECT_NEAR(canvas.ScreenDividerYQuant, 50.77, 0.01);
-    EXPECT_EQ(canvas.LocationMatrix.size(), 520u);
+    EXPECT_EQ(canvas.CellCount(), 520u);
     EXPECT_EQ(canvas.CellKey(3 * 54 + 1, 12 * 50.77 + 1), "3_12");
     EXPECT_EQ(canvas.CellKey(1079.999, 1320.0599), "19_25");
     for (auto [x, y] : {std::pair{-0.01, 5.0}, {1080.0, 5.0}, {5.0, -1.0}, {5.0, 1320.06}}) EXPECT_FALSE(canvas.CellKey(x, y));
@@ -189,7 +190,8 @@ TEST_F(CanvasTest, OneBlueInACellOfEighteenGreenlightLeavesFive) {
     for (int i = 0; i < 18; ++i) dot(600, 600);
     const auto key = *canvas.CellKey(600, 600);
     ASSERT_EQ(cell(key).size(), 18u);
-    const auto newestGreen = std::vector(cell(key).end() - 4, cell(key).end());
+    const auto greens = cell(key);
+    const auto newestGreen = std::vector(greens.end() - 4, greens.end());
     use("blue");
     dot(600, 600);
     const auto& list = cell(key);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <cryptopp/crc.h>
 
@@ -16,6 +17,7 @@ constexpr uint32_t kMaxSide = 16384;
 constexpr uint64_t kMaxPixels = uint64_t(4096) * 4096;
 constexpr uint8_t kFrames = 32;
 constexpr uint8_t kBrushCount = 16;
+constexpr uint32_t kMaxFills = 1u << 18;
 
 uint32_t crc32(std::span<const uint8_t> bytes) {
     CryptoPP::CRC32 crc;
@@ -70,70 +72,141 @@ struct Reader {
     }
 };
 
-std::optional<KeptPicture> fail(std::string* why, const char* what) {
+std::optional<PictureModel> fail(std::string* why, const char* what) {
     if (why) *why = what;
     return std::nullopt;
 }
 
+
+// The pixels of `pic` row by row as runs across row ends: fills are wide areas of one value.
+void writeRuns(Writer& w, const platform::Picture& pic) {
+    pic.flush();
+    const int fw = pic.width(), fh = pic.height();
+    w.u32(uint32_t(fw));
+    w.u32(uint32_t(fh));
+    bool open = false;
+    uint32_t value = 0;
+    uint64_t length = 0;
+    for (int y = 0; y < fh; ++y) {
+        const auto* row = pic.data() + size_t(y) * size_t(pic.stride() / 4);
+        for (int x = 0; x < fw; ++x) {
+            if (open && row[x] == value) {
+                ++length;
+                continue;
+            }
+            if (open) {
+                w.varint(length);
+                w.u32(value);
+            }
+            open = true;
+            value = row[x];
+            length = 1;
+        }
+    }
+    w.varint(length);
+    w.u32(value);
+}
+
+// A picture of the draw area's size (whole pixels, at least one) in runs; absent when it is not one.
+platform::PicturePtr readRuns(Reader& r, const PictureModel& p) {
+    const uint32_t fw = r.u32(), fh = r.u32();
+    if (!r.ok || fw != PictureModel::PixelSide(p.drawAreaWidth) || fh != PictureModel::PixelSide(p.drawAreaHeight) ||
+        uint64_t(fw) * fh > kMaxPixels)
+        return nullptr;
+    auto pic = platform::Picture::create(int(fw), int(fh));
+    const uint64_t total = uint64_t(fw) * fh;
+    uint64_t filled = 0;
+    while (filled < total) {
+        const uint64_t len = r.varint();
+        const uint32_t value = r.u32();
+        if (!r.ok || len == 0 || len > total - filled) return nullptr;
+        // A premultiplied value never has a colour channel above its alpha.
+        const uint32_t a = value >> 24;
+        if (((value >> 16) & 0xFF) > a || ((value >> 8) & 0xFF) > a || (value & 0xFF) > a) return nullptr;
+        for (uint64_t left = len; left > 0;) {
+            const uint64_t y = filled / fw, x = filled % fw;
+            const uint64_t n = std::min<uint64_t>(left, fw - x);
+            auto* row = pic->data() + y * size_t(pic->stride() / 4);
+            std::fill(row + x, row + x + n, value);
+            filled += n;
+            left -= n;
+        }
+    }
+    pic->changed();
+    return pic;
+}
+
+bool usable(const platform::PicturePtr& pic) { return pic && pic->width() > 0 && pic->height() > 0; }
+
+void writeHead(Writer& w, const PictureModel& p) {
+    w.f64(p.drawAreaWidth);
+    w.f64(p.drawAreaHeight);
+    w.u8(uint8_t(p.mode));
+    w.u8(p.brush);
+    w.u32(p.color);
+    w.u32(uint32_t(p.page));
+    w.u8(p.pageAntialias ? 1 : 0);
+    w.u32(uint32_t(p.elements.size()));
+}
+
 } // namespace
 
-std::vector<uint8_t> KeptPicture::Encode() const {
+std::vector<uint8_t> KeptPicture::Encode(const PictureModel& p) {
     Writer w;
-    w.f64(drawAreaWidth);
-    w.f64(drawAreaHeight);
-    w.u8(uint8_t(mode));
-    w.u8(brush);
-    w.u32(color);
-    w.u32(uint32_t(page));
-    w.u8(pageAntialias ? 1 : 0);
-    w.u32(uint32_t(elements.size()));
-    w.out.reserve(w.out.size() + elements.size() * 18 + 64);
-    for (const auto& e : elements) {
+    writeHead(w, p);
+    w.out.reserve(w.out.size() + p.elements.size() * 20 + p.fills.size() * 21 + 64);
+    for (const auto& e : p.elements) {
+        w.u8(e.brush);
+        w.f64(e.x);
+        w.f64(e.y);
+        w.u8(e.frame);
+        w.varint(e.stroke);
+    }
+    w.u32(uint32_t(p.fills.size()));
+    for (const auto& f : p.fills) {
+        w.f64(f.x);
+        w.f64(f.y);
+        w.u32(f.color);
+        w.u8(f.drag ? 1 : 0);
+    }
+    // Fills kept as pixels only stay pixels; otherwise the layer as it showed, so that the same size shows it
+    // exactly (another size makes it again from the fills).
+    if (usable(p.base)) {
+        w.u8(2);
+        writeRuns(w, *p.base);
+    } else if (usable(p.pixels) && !p.fills.empty()) {
+        w.u8(1);
+        writeRuns(w, *p.pixels);
+    } else {
+        w.u8(0);
+    }
+    return Sealed(w.out, kVersion);
+}
+
+std::vector<uint8_t> KeptPicture::EncodeVersion1(const PictureModel& p) {
+    Writer w;
+    writeHead(w, p);
+    for (const auto& e : p.elements) {
         w.u8(e.brush);
         w.f64(e.x);
         w.f64(e.y);
         w.u8(e.frame);
     }
-    if (fills && fills->width() > 0 && fills->height() > 0) {
-        fills->flush();
-        const int fw = fills->width(), fh = fills->height();
+    const auto& layer = usable(p.pixels) ? p.pixels : p.base;
+    if (usable(layer)) {
         w.u8(1);
-        w.u32(uint32_t(fw));
-        w.u32(uint32_t(fh));
-        // Runs over the whole picture, across row ends: fills are wide areas of one value.
-        bool open = false;
-        uint32_t value = 0;
-        uint64_t length = 0;
-        for (int y = 0; y < fh; ++y) {
-            const auto* row = fills->data() + size_t(y) * size_t(fills->stride() / 4);
-            for (int x = 0; x < fw; ++x) {
-                if (open && row[x] == value) {
-                    ++length;
-                    continue;
-                }
-                if (open) {
-                    w.varint(length);
-                    w.u32(value);
-                }
-                open = true;
-                value = row[x];
-                length = 1;
-            }
-        }
-        w.varint(length);
-        w.u32(value);
+        writeRuns(w, *layer);
     } else {
         w.u8(0);
     }
-
-    return Sealed(w.out);
+    return Sealed(w.out, 1);
 }
 
-std::vector<uint8_t> KeptPicture::Sealed(std::span<const uint8_t> payload) {
+std::vector<uint8_t> KeptPicture::Sealed(std::span<const uint8_t> payload, uint16_t version) {
     Writer file;
     file.out.reserve(kHeader + payload.size());
     file.out.insert(file.out.end(), kMagic, kMagic + 4);
-    file.u16(kVersion);
+    file.u16(version);
     file.u16(0);
     file.u32(uint32_t(payload.size()));
     file.u32(crc32(payload));
@@ -141,19 +214,26 @@ std::vector<uint8_t> KeptPicture::Sealed(std::span<const uint8_t> payload) {
     return file.out;
 }
 
-std::optional<KeptPicture> KeptPicture::Decode(std::span<const uint8_t> bytes, std::string* why) {
+uint64_t KeptPicture::MaxFileBytes(double drawAreaWidth, double drawAreaHeight) {
+    // A picture kept on a screen up to twice as large each way is still read.
+    const auto side = [](double s) { return std::min<uint64_t>(uint64_t(PictureModel::PixelSide(s)) * 2, kMaxSide); };
+    const uint64_t pixels = std::min<uint64_t>(side(drawAreaWidth) * side(drawAreaHeight), kMaxPixels);
+    return kHeader + 64 + uint64_t(kMaxElements) * 23 + uint64_t(kMaxFills) * 21 + pixels * 14;
+}
+
+std::optional<PictureModel> KeptPicture::Decode(std::span<const uint8_t> bytes, std::string* why) {
     if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 4) != 0) return fail(why, "not a kept picture");
     Reader head{bytes.subspan(4, kHeader - 4)};
     const auto version = uint16_t(head.le(2));
     head.le(2);
     const uint32_t length = head.u32(), crc = head.u32();
-    if (version != kVersion) return fail(why, "a kept picture of another version");
+    if (version != 1 && version != 2) return fail(why, "a kept picture of another version");
     if (bytes.size() - kHeader != length) return fail(why, "a cut-off or overlong kept picture");
     const auto payload = bytes.subspan(kHeader);
     if (crc32(payload) != crc) return fail(why, "a damaged kept picture (checksum)");
 
     Reader r{payload};
-    KeptPicture p;
+    PictureModel p;
     p.drawAreaWidth = r.f64();
     p.drawAreaHeight = r.f64();
     const uint8_t mode = r.u8();
@@ -167,50 +247,57 @@ std::optional<KeptPicture> KeptPicture::Decode(std::span<const uint8_t> bytes, s
         p.drawAreaHeight <= 0 || p.drawAreaWidth > kMaxSide || p.drawAreaHeight > kMaxSide)
         return fail(why, "a kept picture of an impossible size");
     if (mode > 2 || p.brush < 1 || p.brush > kBrushCount || antialias > 1) return fail(why, "a kept picture with a bad field");
-    p.mode = Mode(mode);
+    p.mode = PictureModel::Mode(mode);
     p.pageAntialias = antialias == 1;
-    if (count > kMaxElements || !r.has(size_t(count) * 18)) return fail(why, "a kept picture with a bad element count");
+    const size_t elementBytes = version == 1 ? 18 : 19;
+    if (count > kMaxElements || !r.has(size_t(count) * elementBytes)) return fail(why, "a kept picture with a bad element count");
     p.elements.resize(count);
     for (auto& e : p.elements) {
         e.brush = r.u8();
         e.x = r.f64();
         e.y = r.f64();
         e.frame = r.u8();
-        if (e.brush < 1 || e.brush > kBrushCount || e.frame >= kFrames || !std::isfinite(e.x) || !std::isfinite(e.y))
+        if (version >= 2) {
+            const uint64_t stroke = r.varint();
+            if (stroke > std::numeric_limits<uint32_t>::max()) return fail(why, "a kept picture with a bad element");
+            e.stroke = uint32_t(stroke);
+        }
+        if (!r.ok || e.brush < 1 || e.brush > kBrushCount || e.frame >= kFrames || !std::isfinite(e.x) || !std::isfinite(e.y))
             return fail(why, "a kept picture with a bad element");
     }
-    const uint8_t hasFills = r.u8();
-    if (hasFills == 1) {
-        const uint32_t fw = r.u32(), fh = r.u32();
-        // The coloring layer is a picture of the draw area's size (whole pixels, at least one).
-        if (!r.ok || fw != KeptPicture::PixelSide(p.drawAreaWidth) || fh != KeptPicture::PixelSide(p.drawAreaHeight) ||
-            uint64_t(fw) * fh > kMaxPixels)
+    if (version == 1) {
+        // Fills kept as the layer's pixels only: they lie under any fill made from now on.
+        const uint8_t hasFills = r.u8();
+        if (hasFills == 1) {
+            p.base = readRuns(r, p);
+            if (!p.base) return fail(why, "a kept picture with bad fills");
+            p.pixels = p.base;
+        } else if (hasFills != 0 || !r.ok) {
             return fail(why, "a kept picture with bad fills");
-        auto pic = platform::Picture::create(int(fw), int(fh));
-        const uint64_t total = uint64_t(fw) * fh;
-        uint64_t filled = 0;
-        while (filled < total) {
-            const uint64_t len = r.varint();
-            const uint32_t value = r.u32();
-            if (!r.ok || len == 0 || len > total - filled) return fail(why, "a kept picture with bad fills");
-            // A premultiplied value never has a colour channel above its alpha.
-            const uint32_t a = value >> 24;
-            if (((value >> 16) & 0xFF) > a || ((value >> 8) & 0xFF) > a || (value & 0xFF) > a)
-                return fail(why, "a kept picture with bad fills");
-            for (uint64_t left = len; left > 0;) {
-                const uint64_t y = filled / fw, x = filled % fw;
-                const uint64_t n = std::min<uint64_t>(left, fw - x);
-                auto* row = pic->data() + y * size_t(pic->stride() / 4);
-                std::fill(row + x, row + x + n, value);
-                filled += n;
-                left -= n;
-            }
         }
-        pic->changed();
-        p.fills = std::move(pic);
-    } else if (hasFills != 0 || !r.ok) {
-        return fail(why, "a kept picture with bad fills");
+    } else {
+        const uint32_t fills = r.u32();
+        if (!r.ok || fills > kMaxFills || !r.has(size_t(fills) * 21)) return fail(why, "a kept picture with bad fills");
+        p.fills.resize(fills);
+        for (auto& f : p.fills) {
+            f.x = r.f64();
+            f.y = r.f64();
+            f.color = r.u32();
+            const uint8_t drag = r.u8();
+            if (!std::isfinite(f.x) || !std::isfinite(f.y) || drag > 1) return fail(why, "a kept picture with bad fills");
+            f.drag = drag == 1;
+        }
+        const uint8_t kind = r.u8();
+        if (!r.ok || kind > 2 || (kind == 1 && fills == 0)) return fail(why, "a kept picture with bad fills");
+        if (kind != 0) {
+            auto pic = readRuns(r, p);
+            if (!pic) return fail(why, "a kept picture with bad fills");
+            if (kind == 2) p.base = std::move(pic);
+            else p.pixels = std::move(pic);
+            if (kind == 2 && fills == 0) p.pixels = p.base;
+        }
     }
     if (r.at != payload.size()) return fail(why, "a kept picture with trailing bytes");
     return p;
 }
+

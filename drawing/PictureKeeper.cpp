@@ -4,14 +4,12 @@
 #include <cstdio>
 
 #include "core/GlobalVarContainer.h"
-#include "drawing/ClassElement.h"
-#include "drawing/ColoringPages.h"
-#include "drawing/GlowCanvas.h"
+#include "drawing/PictureEditor.h"
 #include "platform/Runtime.h"
 
 using GV = GlobalVarContainer;
 
-PictureKeeper::PictureKeeper(GlowCanvas& canvas, ColoringPages& coloring) : canvas_(canvas), coloring_(coloring) {}
+PictureKeeper::PictureKeeper(PictureEditor& editor) : editor_(editor) {}
 
 PictureKeeper::~PictureKeeper() = default;
 
@@ -25,30 +23,23 @@ bool PictureKeeper::RestorePage() {
         if (!kept_) std::fprintf(stderr, "glimmer: the kept picture is not restored: %s\n", why.c_str());
     }
     if (!kept_) return false;
-    const KeptPicture& k = *kept_;
-    coloring_.LoadPage(k.page, k.pageAntialias);
-    // Fills belong to the page at the draw area's size; on a screen of another size the page comes back unfilled.
-    if (k.fills && k.fills->width() == int(KeptPicture::PixelSide(GV::DrawAreaWidth)) &&
-        k.fills->height() == int(KeptPicture::PixelSide(GV::DrawAreaHeight)))
-        coloring_.ShowColored(k.fills);
-    if (k.mode != KeptPicture::Mode::Unchosen) coloring_.SetColoringMode(k.mode == KeptPicture::Mode::Coloring);
-    if (const char* brush = GlowCanvas::BrushOfLook(k.brush)) canvas_.BrushName = brush;
-    coloring_.ColoringSelectedColor = k.color;
+    // On a screen of another size the elements keep their places in proportion to the draw area and the fills are
+    // made again on the page where they were touched.
+    resized_ = kept_->drawAreaWidth != GV::DrawAreaWidth || kept_->drawAreaHeight != GV::DrawAreaHeight;
+    kept_ = PictureEditor::Resized(*kept_, GV::DrawAreaWidth, GV::DrawAreaHeight);
+    editor_.ApplyPage(*kept_);
     return true;
 }
 
 void PictureKeeper::RestoreElements(bool start) {
     if (restored_) return;
     restored_ = true;
-    if (!kept_) return;
-    // On a screen of another size the elements keep their places in proportion to the draw area.
-    const double sx = GV::DrawAreaWidth / kept_->drawAreaWidth, sy = GV::DrawAreaHeight / kept_->drawAreaHeight;
-    const bool same = sx == 1 && sy == 1;
-    for (const auto& e : kept_->elements)
-        canvas_.PlaceKept(e.brush, same ? e.x : e.x * sx, same ? e.y : e.y * sy, e.frame);
+    if (kept_) editor_.ApplyElements(*kept_, resized_);
     kept_.reset();
+    // Undo goes back as far as the picture the child found.
+    editor_.ResetHistory();
     // All start together: the elements that showed one frame of one brush share one phase again.
-    if (start) canvas_.ResumeEffects();
+    if (start) editor_.ResumeElements();
 }
 
 void PictureKeeper::Changed() {
@@ -66,37 +57,12 @@ void PictureKeeper::WriteNow() {
     write();
 }
 
-KeptPicture PictureKeeper::Capture() {
-    KeptPicture p;
-    p.drawAreaWidth = GV::DrawAreaWidth;
-    p.drawAreaHeight = GV::DrawAreaHeight;
-    if (coloring_.ColoringMode) p.mode = *coloring_.ColoringMode ? KeptPicture::Mode::Coloring : KeptPicture::Mode::Drawing;
-    if (const int look = GlowCanvas::LookOfBrush(canvas_.BrushName)) p.brush = uint8_t(look);
-    p.color = coloring_.ColoringSelectedColor;
-    p.page = coloring_.Page;
-    p.pageAntialias = coloring_.PageAntialias;
-    const auto elements = canvas_.ElementsInDrawingOrder();
-    p.elements.reserve(elements.size());
-    for (const auto& e : elements) {
-        const int look = GlowCanvas::LookOfBrush(e->Type);
-        if (!look) continue;
-        p.elements.push_back({uint8_t(look), e->x(), e->y(), uint8_t(std::clamp(e->CurrentFrame, 0, 31))});
-    }
-    if (coloring_.Filled) {
-        // The coloring layer is drawn into one picture only when it changed since the last capture.
-        if (fillsAt_ != coloring_.Changes || !fills_) {
-            fills_ = coloring_.ColoredPicture();
-            fillsAt_ = coloring_.Changes;
-        }
-        p.fills = fills_;
-    }
-    return p;
-}
+PictureModel PictureKeeper::Capture() { return editor_.Capture(); }
 
 void PictureKeeper::write() {
     dirty_ = false;
     lastWrite_ = platform::runtime().clock().uptime();
     auto& storage = platform::runtime().storage();
     // A failed write leaves the last kept picture; the next change tries again.
-    if (!storage.writeBytes(storage.inStorage(kFileName), Capture().Encode())) dirty_ = true;
+    if (!storage.writeBytes(storage.inStorage(kFileName), editor_.Encode())) dirty_ = true;
 }

@@ -7,8 +7,7 @@
 #include "platform/loop/Scheduler.h"
 #include "platform/raster/Picture.h"
 
-class GlowCanvas;
-class ColoringPages;
+class PictureEditor;
 
 // Keeps what is on the canvas in the storage folder, so that a child who left (back, the window closed, the app
 // sent to the background, a crash, power lost) finds the picture as it was at the next start. The shell tells it
@@ -24,7 +23,7 @@ public:
     static constexpr const char* kFileName = "picture.kept";
     static constexpr int64_t kWriteEveryMs = 1000;
 
-    PictureKeeper(GlowCanvas& canvas, ColoringPages& coloring);
+    explicit PictureKeeper(PictureEditor& editor);
     ~PictureKeeper();
     PictureKeeper(const PictureKeeper&) = delete;
     PictureKeeper& operator=(const PictureKeeper&) = delete;
@@ -42,20 +41,17 @@ public:
     void WriteNow();
 
     // What is on the canvas now.
-    KeptPicture Capture();
+    PictureModel Capture();
     bool Restored() const { return restored_; }
 
 private:
     void write();
 
-    GlowCanvas& canvas_;
-    ColoringPages& coloring_;
-    std::optional<KeptPicture> kept_; // read at the start, until its elements are placed
+    PictureEditor& editor_;
+    std::optional<PictureModel> kept_; // read at the start (in this draw area's size), until its elements are placed
     bool restored_ = false;
+    bool resized_ = false; // the kept picture was made on a screen of another size
     bool dirty_ = false;
     int64_t lastWrite_ = std::numeric_limits<int64_t>::min() / 2;
     platform::TimerHandle timer_;
-    // The coloring layer's picture, captured at its change count.
-    uint64_t fillsAt_ = std::numeric_limits<uint64_t>::max();
-    platform::PicturePtr fills_;
 };

@@ -78,7 +78,7 @@ void StrokeInput::release() {
     up_.disconnect();
     outside_.disconnect();
     move_.disconnect();
-    layer.tool->Release();
+    layer.tool->Release(Anchor);
     listenForPress(layer);
     ScheduleResume();
     if (Released) Released();

@@ -10,6 +10,7 @@
 #include "drawing/ClassColoringBookForm.h"
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
+#include "drawing/PictureEditor.h"
 #include "drawing/PictureKeeper.h"
 #include "drawing/StrokeInput.h"
 #include "gallery/ClassGalleryForm.h"
@@ -42,8 +43,14 @@ main::main() {
     Canvas = std::make_unique<GlowCanvas>();
     Coloring = std::make_unique<ColoringPages>();
     Strokes = std::make_unique<StrokeInput>(*Canvas);
-    Keeper = std::make_unique<PictureKeeper>(*Canvas, *Coloring);
-    Strokes->Released = [this] { Keeper->Changed(); };
+    Editor = std::make_unique<PictureEditor>(*Canvas, *Coloring);
+    Keeper = std::make_unique<PictureKeeper>(*Editor);
+    // A stroke or a fill touch has ended: one step, and the kept picture follows.
+    Strokes->Released = [this] {
+        Editor->Commit();
+        Keeper->Changed();
+    };
+    Editor->Changed = [this] { Keeper->Changed(); };
     layout_ = std::make_unique<ShellLayout>();
     defineForms();
     // The launch counter and network watch is the first act; it starts itself once on the stage.
@@ -82,6 +89,7 @@ void main::InitStage() {
     on(platform::events::ACTIVATE, [this](platform::Event&) { handleActivate(); });
     on(CustomEvent::LOAD_FILE, [this](platform::Event& e) {
         if (auto* ce = dynamic_cast<CustomEvent*>(&e)) Coloring->EventLoadColoringPage(*ce);
+        Editor->Commit();
         Keeper->Changed();
     });
     on(CustomEvent::HIDE_BANNER, [this](platform::Event&) { EventHideBanner(); });
@@ -233,6 +241,7 @@ void main::startGame() {
     };
     canvasHooks.ResetColoring = [this] { Coloring->ResetToUnfilledPage(); };
     canvasHooks.PageCleared = [this] {
+        Editor->Commit();
         Keeper->Changed();
         if (!HadFirstNewPage) HadFirstNewPage = true;
         else CheckToShowAff();
@@ -299,7 +308,8 @@ void main::CreateMenu() {
     onPress(l.ButRedo, [this](platform::Event&) { ButRedo_MouseDown(); });
     onPress(l.ButSave, [this](platform::Event&) { ButSave_MouseDown(); });
     onPress(l.ButGallery, [this](platform::Event&) { ButGallery_MouseDown(); });
-    ShowUndoState(false, false);
+    Editor->HistoryChanged = [this] { ShowUndoState(Editor->CanUndo(), Editor->CanRedo()); };
+    ShowUndoState(Editor->CanUndo(), Editor->CanRedo());
 }
 
 void main::EventLoadedAssets() {
@@ -349,13 +359,9 @@ void main::ButColoringPage_MouseDown() {
     else HadFirstColoringPage = true;
 }
 
-void main::ButUndo_MouseDown() {
-    // TODO: the picture's history takes the last step back.
-}
+void main::ButUndo_MouseDown() { Editor->Undo(); }
 
-void main::ButRedo_MouseDown() {
-    // TODO: the picture's history brings the step undone last again.
-}
+void main::ButRedo_MouseDown() { Editor->Redo(); }
 
 void main::ShowUndoState(bool canUndo, bool canRedo) {
     auto& l = *layout_;
@@ -376,12 +382,11 @@ void main::EventOpenGalleryForm() {
 }
 void main::EventCloseGalleryForm() { closeForm(Form::Gallery); }
 
-std::vector<uint8_t> main::PictureModel() { return Keeper->Capture().Encode(); }
+std::vector<uint8_t> main::PictureModelBytes() { return Editor->Encode(); }
 
 bool main::OpenPictureBytes(std::span<const uint8_t> bytes) {
-    // TODO: the picture editor opens the model as one undoable step.
-    (void)bytes;
-    return false;
+    // One step: the picture it replaces is a step back, and the kept picture follows (the editor's Changed).
+    return Editor->Open(bytes);
 }
 
 void main::StartDownloader() {

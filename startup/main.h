@@ -19,6 +19,7 @@ class GlowCanvas;
 class ColoringPages;
 class StrokeInput;
 class PictureKeeper;
+class PictureEditor;
 class ClassForm;
 struct CustomEvent;
 
@@ -87,7 +88,7 @@ public:
     void EventOpenGalleryForm();
     void EventCloseGalleryForm();
     // The picture on the canvas as the kept file's bytes: what a save keeps beside the PNG.
-    std::vector<uint8_t> PictureModel();
+    std::vector<uint8_t> PictureModelBytes();
     // Makes a saved picture's model the canvas; false when the bytes are no picture. Every opening of a saved
     // picture comes through here.
     bool OpenPictureBytes(std::span<const uint8_t> bytes);
@@ -105,6 +106,8 @@ public:
     std::unique_ptr<GlowCanvas> Canvas;
     std::unique_ptr<ColoringPages> Coloring;
     std::unique_ptr<StrokeInput> Strokes;
+    // The picture as a whole: its steps back and forth, reopening a saved one.
+    std::unique_ptr<PictureEditor> Editor;
     // Keeps the picture on the canvas between runs.
     std::unique_ptr<PictureKeeper> Keeper;
 

@@ -321,7 +321,7 @@ std::vector<Scenario> scenarios() {
                       write(st / "lang.txt", "en,Droid Sans Fallback,true");
                       write(st / "times.txt", "4");
                       write(st / "rating.txt", "10000");
-                      KeptPicture p;
+                      PictureModel p;
                       p.drawAreaWidth = 1080;
                       p.drawAreaHeight = 1320.06;
                       p.page = 3;
@@ -330,9 +330,10 @@ std::vector<Scenario> scenarios() {
                               for (int i = 0; i < 7; ++i)
                                   p.elements.push_back({16, (c + 0.2 + 0.09 * i) * 54 + 0.37, (r + 0.8 - 0.09 * i) * 50.77 + 0.61,
                                                         uint8_t((c + r) % 32)});
-                      p.fills = platform::Picture::create(1080, 1320, 0xFF000000);
-                      for (int k = 0; k < 40; ++k) p.fills->fillRect(k * 27, k * 33, 27, 1320 - k * 33, 0xFF000000 | uint32_t(k * 0x061F0B));
-                      const auto bytes = p.Encode();
+                      // Fills kept by the version before: pixels only.
+                      p.base = platform::Picture::create(1080, 1320, 0xFF000000);
+                      for (int k = 0; k < 40; ++k) p.base->fillRect(k * 27, k * 33, 27, 1320 - k * 33, 0xFF000000 | uint32_t(k * 0x061F0B));
+                      const auto bytes = KeptPicture::EncodeVersion1(p);
                       write(st / PictureKeeper::kFileName, std::string(bytes.begin(), bytes.end()));
                   },
                   [](const fs::path& st, const fs::path& work) {
@@ -362,11 +363,11 @@ std::vector<Scenario> scenarios() {
                          write(st / "lang.txt", "en,Droid Sans Fallback,true");
                          write(st / "times.txt", "4");
                          write(st / "rating.txt", "10000");
-                         KeptPicture model;
+                         PictureModel model;
                          model.drawAreaWidth = 1080;
                          model.drawAreaHeight = 1320.06;
                          model.elements = {{4, 300, 400, 3}, {4, 600, 700, 5}};
-                         const auto modelBytes = model.Encode();
+                         const auto modelBytes = KeptPicture::Encode(model);
                          for (int i = 0; i < 12; ++i) {
                              auto picture = platform::Picture::create(1080, 1320, 0xFF000000 | uint32_t(i * 0x070503));
                              picture->fillRect(i * 30, i * 40, 200, 200, 0xFFFFD93D);

@@ -58,7 +58,7 @@ struct GalleryTest : ::testing::Test {
     // `n` saved pictures, one second apart, the newest last; those whose index `withModel` accepts get a model.
     std::vector<fs::path> savePictures(int n, bool (*withModel)(int)) {
         std::vector<fs::path> files;
-        KeptPicture model;
+        PictureModel model;
         model.drawAreaWidth = 1080;
         model.drawAreaHeight = 1320.06;
         for (int i = 0; i < n; ++i) {
@@ -66,7 +66,7 @@ struct GalleryTest : ::testing::Test {
             auto picture = platform::Picture::create(108, 132, 0xFF000000 | uint32_t(i * 6) << 16 | 0x40);
             EXPECT_TRUE(app.rt().storage().writeBytes(png, picture->encodePng()));
             if (withModel(i)) {
-                EXPECT_TRUE(app.rt().storage().writeBytes(pictureModelFile(png), model.Encode()));
+                EXPECT_TRUE(app.rt().storage().writeBytes(pictureModelFile(png), KeptPicture::Encode(model)));
             }
             files.push_back(png);
         }
@@ -158,7 +158,7 @@ TEST_F(GalleryTest, TheSaveButtonSavesAsCtrlSDoesWithThePicturesModelBesideIt) {
     const auto decoded = KeptPicture::Decode(*model);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->elements.size(), elements);
-    EXPECT_EQ(*model, app.shell().PictureModel());
+    EXPECT_EQ(*model, app.shell().PictureModelBytes());
     auto saved = platform::Picture::decodePng(*app.rt().storage().readBytes(png));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->height(), int(std::ceil(GV::StartYOfGame + GV::DrawAreaHeight)) - int(GV::StartYOfGame));

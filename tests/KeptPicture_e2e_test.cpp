@@ -4,6 +4,8 @@
 // kept elements go through the matrix's cell limits, and writes are coalesced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,7 @@ namespace {
 
 using GV = GlobalVarContainer;
 
-std::optional<KeptPicture> readKept(const fs::path& file) {
+std::optional<PictureModel> readKept(const fs::path& file) {
     const std::string bytes = ReadFile(file);
     return KeptPicture::Decode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
@@ -56,10 +58,12 @@ protected:
                std::to_string(std::lround(195 + (y - 195) * GetParam().drawAreaHeight / 1320.06));
     }
     // Runs `script` (one command a line), shots in shots/.
-    ProgramRun run(const std::string& script, const std::string& extra = "") {
+    ProgramRun run(const std::string& script, const std::string& extra = "") { return runAt(GetParam(), script, extra); }
+    ProgramRun runAt(const Screen& screen, const std::string& script, const std::string& extra = "") {
         const fs::path file = dir_.path() / ("script" + std::to_string(++runs_) + ".txt");
         std::ofstream(file) << script;
-        return glimmer_test::RunGlimmer("--headless --screen " + std::to_string(W()) + "x" + std::to_string(H()) +
+        const std::string dpi = screen.width == 720 ? " --dpi 320" : "";
+        return glimmer_test::RunGlimmer("--headless --screen " + std::to_string(screen.width) + "x" + std::to_string(screen.height) + dpi +
                                             " --storage " + storage().string() + " --shots " + shots().string() +
                                             " --script " + file.string() + " " + extra,
                                         dir_.path());
@@ -87,6 +91,15 @@ protected:
             if (from != std::string::npos && to != std::string::npos && to > from) out.push_back(line.substr(from, to - from));
         }
         return out;
+    }
+    // Pixels of the palette's blue in a shot: how much of the dog is filled.
+    int64_t blueIn(const std::string& name) {
+        const auto pic = shot(name);
+        int64_t blue = 0;
+        if (pic)
+            for (int y = 0; y < pic->height(); ++y)
+                for (int x = 0; x < pic->width(); ++x) blue += pic->getPixel32(x, y) == 0xFF2A9DFF;
+        return blue;
     }
     std::shared_ptr<platform::Picture> shot(const std::string& name) {
         const std::string bytes = ReadFile(shots() / name);
@@ -127,7 +140,7 @@ TEST_P(KeptPictureRuns, ThePictureIsThereAgainAtTheNextStart) {
     const auto file = readKept(kept());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->page, 3);
-    EXPECT_TRUE(file->fills);
+    EXPECT_TRUE(file->Filled());
     EXPECT_EQ(file->elements.size(), drawn.size());
 
     const ProgramRun second = run(kRestartStill);
@@ -143,13 +156,43 @@ TEST_P(KeptPictureRuns, ThePictureIsThereAgainAtTheNextStart) {
     EXPECT_GT(blue, int64_t(after->width()) * after->height() / 40);
 }
 
+TEST_P(KeptPictureRuns, APictureKeptBeforeFillsWereTouchesShowsThemAtAnotherSizeAndAgainAtItsOwn) {
+    const ProgramRun first = run(drawAndColor("deactivate\nsave before.png\ntree\n"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    auto drawn = elements(first.out);
+    std::sort(drawn.begin(), drawn.end());
+    const int64_t own = blueIn("before.png");
+    ASSERT_GT(own, int64_t(W()) * H() / 40);
+    // The same picture as the version before kept it: elements and the coloring layer's pixels.
+    auto file = readKept(kept());
+    ASSERT_TRUE(file && file->pixels);
+    const auto old = KeptPicture::EncodeVersion1(*file);
+    std::ofstream(kept(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(old.data()), std::streamsize(old.size()));
+
+    const Screen other = W() == 1080 ? Screen{720, 1280, 816.34} : Screen{1080, 1920, 1320.06};
+    ProgramRun there = runAt(other, "wait 6000\ndeactivate\nsave other.png\n");
+    ASSERT_EQ(there.status, 0) << there.err;
+    // The same share of the screen is blue there, give or take the edges of the areas.
+    const double share = double(own) / (W() * H()), otherShare = double(blueIn("other.png")) / (other.width * other.height);
+    EXPECT_NEAR(otherShare, share, share * 0.1);
+    file = readKept(kept());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->fills.size(), 3u); // written as the three touches they were
+    // Every element is back at its own size, also those the other screen's cells had no room for.
+    auto again = elements(run(kRestartStill).out);
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, drawn);
+    ASSERT_EQ(run("wait 6000\ndeactivate\nsave back.png\n").status, 0);
+    EXPECT_NEAR(double(blueIn("back.png")), double(own), double(own) * 0.02);
+}
+
 TEST_P(KeptPictureRuns, ClearingThePageClearsTheKeptPicture) {
     // No going to the background here: the clear is written by itself, within a second.
     ASSERT_EQ(run(drawAndColor("tap EffectIcon17\nwait 1100\n")).status, 0);
     const auto file = readKept(kept());
     ASSERT_TRUE(file);
     EXPECT_TRUE(file->elements.empty());
-    EXPECT_FALSE(file->fills);
+    EXPECT_FALSE(file->Filled());
     const ProgramRun second = run(kRestartStill);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_TRUE(elements(second.out).empty());
@@ -206,20 +249,20 @@ protected:
         ClassElement::Frames.clear();
         app.rt().storage().writeText(app.rt().storage().inStorage("lang.txt"), "en");
     }
-    void keep(const KeptPicture& p) {
-        const auto bytes = p.Encode();
+    void keep(const PictureModel& p) {
+        const auto bytes = KeptPicture::Encode(p);
         app.rt().storage().writeBytes(app.rt().storage().inStorage(PictureKeeper::kFileName), bytes);
     }
-    std::optional<KeptPicture> kept() { return readKept(app.rt().storage().inStorage(PictureKeeper::kFileName)); }
+    std::optional<PictureModel> kept() { return readKept(app.rt().storage().inStorage(PictureKeeper::kFileName)); }
     std::vector<std::shared_ptr<ClassElement>> onCanvas() { return app.shell().Canvas->ElementsInDrawingOrder(); }
     glimmer_test::AppHarness app;
 };
 
 TEST_F(KeptPictureInProcess, KeptElementsGoThroughTheCellLimitsAndStartInStep) {
-    KeptPicture p;
+    PictureModel p;
     p.drawAreaWidth = 1080;
     p.drawAreaHeight = 1320.06;
-    p.mode = KeptPicture::Mode::Coloring;
+    p.mode = PictureModel::Mode::Coloring;
     p.color = 0xFF3366FF;
     // Thirty "blue" (look 1, depth 5) in one cell: the five newest stay. Two strokes' worth of "heart" in their own
     // cells at two phases, and elements outside the draw area and of the eraser, which have no place.
@@ -245,8 +288,10 @@ TEST_F(KeptPictureInProcess, KeptElementsGoThroughTheCellLimitsAndStartInStep) {
     EXPECT_EQ((b - a + 32) % 32, 13);
     for (const auto& e : all) EXPECT_TRUE(e->running());
     // The matrix holds exactly what the layer shows.
+    const auto& canvas = *app.shell().Canvas;
     size_t inMatrix = 0;
-    for (const auto& [key, list] : app.shell().Canvas->LocationMatrix) inMatrix += list.size();
+    for (int c = 0; c < canvas.ScreenDividerX; ++c)
+        for (int r = 0; r < canvas.ScreenDividerY; ++r) inMatrix += canvas.Cell(std::to_string(c) + "_" + std::to_string(r)).size();
     EXPECT_EQ(inMatrix, all.size());
     // Mode and colour came back: a touch colours.
     EXPECT_EQ(app.shell().Coloring->ColoringMode, std::optional<bool>(true));
@@ -254,13 +299,13 @@ TEST_F(KeptPictureInProcess, KeptElementsGoThroughTheCellLimitsAndStartInStep) {
     EXPECT_FALSE(app.find("Inner")->mouseEnabled());
 }
 
-TEST_F(KeptPictureInProcess, OnAScreenOfAnotherSizeElementsKeepTheirPlacesInProportionAndFillsGo) {
-    KeptPicture p;
+TEST_F(KeptPictureInProcess, OnAScreenOfAnotherSizeElementsKeepTheirPlacesInProportionAndFillsStay) {
+    PictureModel p;
     p.drawAreaWidth = 2160;
     p.drawAreaHeight = 2640.12;
     p.page = 3;
     p.elements = {{4, 400, 1200, 3}, {4, 2150, 2600, 3}};
-    p.fills = platform::Picture::create(2160, 2640, 0xFF2A9DFF);
+    p.base = platform::Picture::create(2160, 2640, 0xFF2A9DFF);
     keep(p);
     app.start();
     app.advance(4000);
@@ -270,7 +315,9 @@ TEST_F(KeptPictureInProcess, OnAScreenOfAnotherSizeElementsKeepTheirPlacesInProp
     EXPECT_NEAR(all[0]->y(), 600, 1e-9);
     EXPECT_TRUE(app.shell().Canvas->CellKey(all[1]->x(), all[1]->y()));
     EXPECT_EQ(app.shell().Coloring->Page, 3);
-    EXPECT_FALSE(app.shell().Coloring->Filled); // the page unfilled: fills of another size have no place
+    // Kept as pixels of another size: found as touches of the page and made again here.
+    EXPECT_TRUE(app.shell().Coloring->Filled);
+    EXPECT_FALSE(app.shell().Coloring->Fills()->fills.empty());
 }
 
 TEST_F(KeptPictureInProcess, WritesAreCoalescedToOnceASecondAndLeavingWritesAtOnce) {
