@@ -258,3 +258,38 @@ TEST_F(GalleryTest, DeletingAsksTheGrownUpAndTakesThePictureItsModelAndItsThumbn
     EXPECT_EQ(app.rt().storage().list(cache).size(), 2u) << "its thumbnail went with it";
     EXPECT_FALSE(app.find("GalleryItem2"));
 }
+
+TEST_F(GalleryTest, ATapOpensTheSavedPictureAsOneStepAndADamagedModelOpensNothing) {
+    startMainScreen();
+    stroke(300);
+    ASSERT_TRUE(app.tap("ButSave"));
+    app.advance(2000);
+    const auto saved = app.shell().Canvas->ElementsInDrawingOrder().size();
+    ASSERT_TRUE(app.tap("EffectIcon17")); // a new page
+    stroke(700);
+    stroke(900);
+    const auto drawnSince = app.shell().Canvas->ElementsInDrawingOrder().size();
+    ASSERT_NE(drawnSince, saved);
+
+    // A model that is no picture: nothing changes and the gallery stays.
+    const fs::path png = folder / "Glimmer 2026-01-01 00-00-04.png";
+    const auto good = app.rt().storage().readBytes(pictureModelFile(png));
+    ASSERT_TRUE(good);
+    std::string damaged(good->begin(), good->end());
+    damaged[damaged.size() / 2] ^= 0x5A;
+    ASSERT_TRUE(app.rt().storage().writeText(pictureModelFile(png), damaged));
+    ASSERT_TRUE(openGallery());
+    ASSERT_TRUE(app.tap("GalleryItem0"));
+    EXPECT_TRUE(app.find("ClassGalleryForm"));
+    EXPECT_EQ(app.shell().Canvas->ElementsInDrawingOrder().size(), drawnSince);
+
+    ASSERT_TRUE(app.rt().storage().writeBytes(pictureModelFile(png), *good));
+    ASSERT_TRUE(app.tap("GalleryItem0"));
+    app.advance(100);
+    EXPECT_FALSE(app.find("ClassGalleryForm"));
+    EXPECT_EQ(app.shell().Canvas->ElementsInDrawingOrder().size(), saved);
+    // The picture it replaced is one step back.
+    EXPECT_EQ(app.find<platform::Clip>("ButUndo")->currentFrame(), 1);
+    ASSERT_TRUE(app.tap("ButUndo"));
+    EXPECT_EQ(app.shell().Canvas->ElementsInDrawingOrder().size(), drawnSince);
+}
