@@ -56,7 +56,7 @@ TEST_F(ThumbnailTest, MadeOnceKeptInTheCacheAndMadeAgainWhenTheCachedOneIsDamage
 TEST_F(ThumbnailTest, NothingForWhatIsNoPictureOrTooLargeToDecode) {
     const fs::path bad = rt.storageDir() / "bad.png";
     // A PNG header that asks for 100000 x 100000 pixels: refused before anything is decoded.
-    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0", 33);
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0", 29);
     int w = 0, h = 0;
     EXPECT_FALSE(thumbnail::pngSize(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(huge.data()), huge.size()), w, h));
     for (const std::string& content : {huge, std::string("GIF89a"), std::string()}) {
