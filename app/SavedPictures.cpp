@@ -29,7 +29,11 @@ std::optional<fs::path> savePicture(platform::Runtime& rt, const fs::path& file,
             return std::nullopt;
         }
     }
-    if (!platform::writePictureFile(rt.storage(), *canvas, target, error)) return std::nullopt;
+    if (!platform::writePictureFile(rt.storage(), *canvas, target, error)) {
+        // No model without its picture.
+        if (file.empty()) rt.storage().remove(pictureModelFile(target));
+        return std::nullopt;
+    }
     // Written first: the feedback is never part of the file.
     SaveFeedback::Show(stage, canvas, CanvasArea(stage));
     return target;
