@@ -80,7 +80,9 @@ std::string scriptCommandsHelp() {
     }
     out += line + "\n";
     out += "  shot FILE writes the screen into --shots; save FILE the picture there, save alone into the pictures\n"
-           "  folder as Ctrl+S does; tree, globals, opened, ad requests and ad state print on standard output.";
+           "  folder as Ctrl+S does; tree, globals, opened, ad requests and ad state print on standard output.\n"
+           "  finger puts fingers on the touch screen, each named by its ID, several at once; the first one down\n"
+           "  while no other is down also acts as down, move and up.";
     return out;
 }
 

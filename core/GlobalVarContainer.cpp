@@ -70,6 +70,7 @@ std::map<std::string, double> GlobalVarContainer::BrushSize, GlobalVarContainer:
 bool GlobalVarContainer::MuteMusicForce = false;
 bool GlobalVarContainer::LoadedSounds = false;
 bool GlobalVarContainer::KeepPicture = true;
+bool GlobalVarContainer::MultiTouch = true;
 bool GlobalVarContainer::PictureTools = true;
 
 void GlobalVarContainer::ApplyDeploymentSettings() {
@@ -85,6 +86,7 @@ void GlobalVarContainer::ApplyDeploymentSettings() {
     KeepPicture = s.keepPicture;
     PictureTools = s.pictureTools;
     ParentalGate = s.parentalGate;
+    MultiTouch = s.multiTouch;
     key = s.key;
 }
 

@@ -84,6 +84,8 @@ struct GlobalVarContainer {
     static bool LoadedSounds;
     // The picture on the canvas is kept in the storage folder and comes back at the next start.
     static bool KeepPicture;
+    // Every finger on the canvas draws its own stroke at once; off, the first finger is the only pointer.
+    static bool MultiTouch;
     // Undo, redo, save and gallery buttons above the canvas.
     static bool PictureTools;
 

@@ -44,7 +44,7 @@ std::string GlobalVarContainerJson() {
     g.str("AppAddress", GV::AppAddress).flag("GotPromotionLib", GV::GotPromotionLib);
     g.flag("ShowedPromotion", GV::ShowedPromotion).flag("IsMobile", GV::IsMobile);
     g.str("Admob", GV::Admob).str("InterstitialAdmob", GV::InterstitialAdmob).flag("ChildDirected", GV::ChildDirected);
-    g.flag("ParentalGate", GV::ParentalGate);
+    g.flag("ParentalGate", GV::ParentalGate).flag("MultiTouch", GV::MultiTouch);
     g.raw("BrushSize", json::numberMap(GV::BrushSize)).raw("BrushDistance", json::numberMap(GV::BrushDistance));
     g.raw("BrushSpriteSize", json::numberMap(GV::BrushSpriteSize)).raw("DrawMaxDepth", json::numberMap(GV::DrawMaxDepth));
     g.flag("MuteMusicForce", GV::MuteMusicForce).flag("LoadedSounds", GV::LoadedSounds);

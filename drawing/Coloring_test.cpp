@@ -6,6 +6,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "drawing/CanvasLayers_test.h"
 #include "drawing/ClassElement.h"
 #include "drawing/ColoringPages.h"
 #include "drawing/GlowCanvas.h"
@@ -33,21 +34,10 @@ protected:
         GV::_stageWidth = 1080;
         GV::_stageHeight = 1920;
         rt.stage().setQuality("low");
-        for (auto* l : {&coloring, &outline, &inner}) {
-            *l = std::make_shared<platform::Sprite>();
-            (*l)->setPosition(0, kTop);
-            rt.stage().addChild(*l);
-        }
-        outline->setMouseEnabled(false);
-        inner->graphics().beginFill(0x000000, 0);
-        inner->graphics().drawRect(0, 0, GV::DrawAreaWidth, GV::DrawAreaHeight);
-        GlowCanvas::Hooks hooks;
-        hooks.SetColoringMode = [this](bool on) { pages.SetColoringMode(on); };
-        hooks.ResetColoring = [this] { pages.ResetToUnfilledPage(); };
-        canvas.Attach(inner, hooks);
-        pages.Attach(coloring, outline, inner, canvas, 32);
-        strokes.Attach(inner, canvas);
-        strokes.Attach(coloring, pages);
+        layers.Build(rt.stage(), kTop, canvas, pages, strokes);
+        coloring = layers.coloring;
+        outline = layers.outline;
+        inner = layers.inner;
     }
 
     void load(int page) {
@@ -87,6 +77,7 @@ protected:
     }
 
     platform::testing::TestRuntime rt;
+    drawing_test::CanvasLayers layers;
     platform::SpritePtr coloring, outline, inner;
     GlowCanvas canvas;
     ColoringPages pages;

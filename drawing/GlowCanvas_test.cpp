@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "drawing/CanvasLayers_test.h"
 #include "drawing/ClassElement.h"
 #include "drawing/SheetFixture_test.h"
 #include "drawing/StrokeInput.h"
@@ -63,10 +64,7 @@ class CanvasTest : public drawing_test::SheetFixture {
 protected:
     static constexpr double kTop = 200;
     CanvasTest() {
-        canvas.PrepareBrushes();
-        GV::DrawAreaWidth = 1080;
-        GV::DrawAreaHeight = 1320.06;
-        canvas.PrepareLocationMatrix();
+        drawing_test::PreparePhoneCanvas(canvas);
         inner = std::make_shared<platform::Sprite>();
         inner->setName("Inner");
         inner->graphics().beginFill(0x000000, 0);

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "drawing/StrokeTool.h"
@@ -9,11 +11,11 @@
 
 class GlowCanvas;
 
-// The finger on the drawing and coloring layers. It listens for presses on each attached layer and, during a
-// stroke, for moves anywhere on the stage and for release and release outside on the layer; it hands them to the
-// layer's tool in the layer's coordinates. What all strokes share lives here: the anchor, and the rest of the
-// brush elements, which are paused from a press until 1000 ms after the release (a new press cancels the
-// resumption).
+// The fingers on the drawing and coloring layers. Each attached layer hears presses of the pointer (the mouse, or
+// the first finger) and touches of the other fingers; every finger that starts on a layer draws its own stroke with
+// the layer's tool, with an anchor of its own, and hears its moves anywhere on the stage and its release (also
+// outside the layer), in the layer's coordinates. What all strokes share lives here: the rest of the brush elements
+// are paused from any press until 1000 ms after the last finger lifts (a new press cancels the resumption).
 class StrokeInput {
 public:
     explicit StrokeInput(GlowCanvas& canvas);
@@ -22,15 +24,18 @@ public:
     StrokeInput& operator=(const StrokeInput&) = delete;
 
     // Presses on `layer` go to `tool` from now on. A layer works with one tool and a tool on one layer: attaching
-    // either again replaces the pairing it was in.
+    // either again replaces the pairing it was in, and ends the strokes drawn there.
     void Attach(platform::SpritePtr layer, StrokeTool& tool);
 
-    bool InStroke() const { return active_ != nullptr; }
+    // Whether any finger draws, and how many do (the pointer counted).
+    bool InStroke() const { return !strokes_.empty(); }
+    size_t ActiveStrokes() const { return strokes_.size(); }
     void CancelResume() { PauseResumeTimer.cancel(); }
     void ScheduleResume();
 
-    // Told after every stroke or coloring touch has ended.
+    // Told at the end of every finger's stroke or coloring touch.
     std::function<void()> Released;
+    // The pointer's anchor, which its strokes on both layers share; the other fingers' come with their strokes.
     StrokeAnchor Anchor;
     platform::TimerHandle PauseResumeTimer;
 
@@ -38,14 +43,25 @@ private:
     struct Layer {
         platform::SpritePtr sprite;
         StrokeTool* tool = nullptr;
-        platform::ScopedConnection press;
+        platform::ScopedConnection press, touch;
     };
-    void listenForPress(Layer& layer);
-    void press(Layer& layer, double stageX, double stageY);
-    void release();
+    // One finger's stroke; the pointer's has no touch number.
+    struct Stroke {
+        Layer* layer = nullptr;
+        std::optional<int64_t> finger;
+        StrokeAnchor anchor;
+    };
+    void listen(Layer& layer);
+    bool begin(Layer& layer, std::optional<int64_t> finger, double x, double y);
+    Stroke* find(std::optional<int64_t> finger);
+    StrokeAnchor& anchorOf(Stroke& s) { return s.finger ? s.anchor : Anchor; }
+    void move(std::optional<int64_t> finger, const platform::MouseEvent& e);
+    void end(std::optional<int64_t> finger);
 
     GlowCanvas& canvas_;
     std::vector<std::unique_ptr<Layer>> layers_;
-    Layer* active_ = nullptr;
-    platform::ScopedConnection move_, up_, outside_;
+    std::vector<Stroke> strokes_;
+    // The pointer's while it draws; the fingers' while any of them does.
+    platform::ScopedConnection pointerMove_, pointerUp_, pointerOutside_;
+    platform::ScopedConnection touchMove_, touchEnd_;
 };

@@ -76,7 +76,8 @@ void main::onAddedToStage() {
 void main::InitStage() {
     auto& stage = *platform::runtime().stage();
     startConsentFlow();
-    stage.setMultitouchMode("gesture");
+    // Several fingers draw at once; buttons and forms still answer the first (the pointer) alone.
+    stage.setMultitouchMode(GV::MultiTouch ? "touchPoint" : "gesture");
     GlobalAff::CalcAdHeight();
     stage.setColor(0x000000);
 

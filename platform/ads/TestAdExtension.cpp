@@ -50,6 +50,7 @@ TestAdExtension::TestAdExtension(std::string mode, TestAdSettings s)
 TestAdExtension::~TestAdExtension() {
     if (auto stage = hookedStage_.lock()) {
         stage->setInputOverlay(nullptr);
+        stage->setTouchOverlay(nullptr);
         stage->setBackOverlay(nullptr);
     }
 }
@@ -250,6 +251,7 @@ void TestAdExtension::hookInput() {
                                                                : Pointer::Up;
         return pointer(p, x, y);
     });
+    stage->setTouchOverlay([this](double x, double y) { return covers(x, y); });
     stage->setBackOverlay([this] { return back(); });
 }
 
@@ -304,17 +306,22 @@ std::vector<AdOverlayLayer> TestAdExtension::overlay() {
     return layers;
 }
 
+bool TestAdExtension::bannerHit(double x, double y) const {
+    auto* b = banner();
+    return b && b->visible() && b->hasAd() && b->frame().contains(x, y);
+}
+
+bool TestAdExtension::covers(double x, double y) const {
+    return consentShowing_ || servicesDialogCode_ != 0 || interstitialShowing() || bannerHit(x, y);
+}
+
 bool TestAdExtension::pointer(Pointer phase, double x, double y) {
     const bool dialog = consentShowing_ || servicesDialogCode_ != 0;
     const bool fullScreen = dialog || interstitialShowing();
-    auto bannerHit = [&] {
-        auto* b = banner();
-        return b && b->visible() && b->hasAd() && b->frame().contains(x, y);
-    };
     if (phase == Pointer::Down) {
         if (dialog) press_ = PressOwner::Dialog;
         else if (interstitialShowing()) press_ = PressOwner::Interstitial;
-        else if (bannerHit()) press_ = PressOwner::Banner;
+        else if (bannerHit(x, y)) press_ = PressOwner::Banner;
         else press_ = PressOwner::App;
         pressX_ = x;
         pressY_ = y;

@@ -104,6 +104,9 @@ public:
     // Pointer input seen before the app's display: true when the ad layer takes it.
     enum class Pointer { Down, Move, Up };
     bool pointer(Pointer phase, double x, double y);
+    // Whether the ad layer lies over a point (a dialog or an interstitial anywhere, a banner where it shows): a
+    // finger other than the pointer, put down there, is the ad layer's.
+    bool covers(double x, double y) const;
     // The back button, seen before the app: an interstitial closes as its close button would close it; the consent
     // form and the services dialog wait for their answer. True while any of them covers the app.
     bool back();
@@ -123,6 +126,7 @@ public:
 
 private:
     void hookInput();
+    bool bannerHit(double x, double y) const;
     std::weak_ptr<Stage> hookedStage_; // the stage whose input the ad layer sees first
     std::string mode_;
     bool core_ = false, setup_ = false, startRequested_ = false, started_ = false, inputHooked_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -26,6 +27,16 @@ struct MouseEvent : Event {
     double localX = 0, localY = 0; // in the current target's coordinates
 };
 
+// A finger on a touch screen. The backend numbers the fingers; a number stays one finger's from its begin to its
+// end. The primary touch point (the first finger down while no other is) also acts as the pointer, so it sends the
+// mouse events as well.
+struct TouchEvent : MouseEvent {
+    TouchEvent(std::string t, int64_t id, bool primary, double sx, double sy)
+        : MouseEvent(std::move(t), sx, sy), touchPointID(id), isPrimaryTouchPoint(primary) {}
+    int64_t touchPointID = 0;
+    bool isPrimaryTouchPoint = false;
+};
+
 namespace events {
 inline constexpr const char* ADDED_TO_STAGE = "addedToStage";
 inline constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
@@ -33,6 +44,11 @@ inline constexpr const char* MOUSE_DOWN = "mouseDown";
 inline constexpr const char* MOUSE_MOVE = "mouseMove";
 inline constexpr const char* MOUSE_UP = "mouseUp";
 inline constexpr const char* RELEASE_OUTSIDE = "releaseOutside";
+inline constexpr const char* TOUCH_BEGIN = "touchBegin";
+inline constexpr const char* TOUCH_MOVE = "touchMove";
+inline constexpr const char* TOUCH_END = "touchEnd";
+// A finger lifted off the object it was put down on: sent to that object after the end.
+inline constexpr const char* TOUCH_RELEASE_OUTSIDE = "touchReleaseOutside";
 inline constexpr const char* ACTIVATE = "activate";
 inline constexpr const char* DEACTIVATE = "deactivate";
 inline constexpr const char* RESIZE = "resize";

@@ -16,6 +16,14 @@ size_t digitsAt(std::string_view s, size_t from) {
     return i - from;
 }
 
+std::optional<int64_t> parseWhole(std::string_view text, int64_t max) {
+    if (text.empty() || digitsAt(text, 0) != text.size()) return std::nullopt;
+    int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v > max) return std::nullopt;
+    return v;
+}
+
 } // namespace
 
 ScriptLine splitScriptLine(std::string_view line) {
@@ -34,13 +42,9 @@ ScriptLine splitScriptLine(std::string_view line) {
     return out;
 }
 
-std::optional<int64_t> parseWaitMs(std::string_view text) {
-    if (text.empty() || digitsAt(text, 0) != text.size()) return std::nullopt;
-    int64_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v > kMaxWaitMs) return std::nullopt;
-    return v;
-}
+std::optional<int64_t> parseWaitMs(std::string_view text) { return parseWhole(text, kMaxWaitMs); }
+
+std::optional<int64_t> parseFingerId(std::string_view text) { return parseWhole(text, kMaxFingerId); }
 
 std::optional<double> parseCoordinate(std::string_view text) {
     size_t i = text.starts_with('-') ? 1 : 0;

@@ -23,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzzCheck(*ms >= 0 && *ms <= kMaxWaitMs, "wait out of bounds");
             fuzzCheck(w.find_first_not_of("0123456789") == std::string::npos, "wait that is not plain digits");
         }
+        if (auto id = parseFingerId(w)) {
+            fuzzCheck(*id >= 0 && *id <= kMaxFingerId, "finger number out of bounds");
+            fuzzCheck(w.find_first_not_of("0123456789") == std::string::npos, "finger number that is not plain digits");
+        }
         if (auto c = parseCoordinate(w)) {
             fuzzCheck(std::isfinite(*c) && std::abs(*c) <= kMaxCoordinate, "coordinate out of bounds");
             fuzzCheck(w.find_first_not_of("-.0123456789") == std::string::npos, "coordinate that is not plain decimal");

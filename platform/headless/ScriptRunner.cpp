@@ -110,6 +110,19 @@ int runScript(Runtime& rt, VirtualClock& clock, std::istream& script, const Scri
             else if (cmd == "move") cycle.queueInput([&stage, x, y] { stage.pointerMove(x, y); });
             else cycle.queueInput([&stage, x, y] { stage.pointerUp(x, y); });
             advanceVirtual(rt, clock, 0);
+        } else if (cmd == "finger") {
+            const std::string usage = "finger needs down, move or up, an ID from 0 to " + std::to_string(kMaxFingerId) +
+                                      " and X Y, plain decimal stage coordinates";
+            if (args.size() != 4 || (args[0] != "down" && args[0] != "move" && args[0] != "up")) return fail(usage);
+            const auto id = parseFingerId(args[1]);
+            const auto px = parseCoordinate(args[2]), py = parseCoordinate(args[3]);
+            if (!id || !px || !py) return fail(usage + ", not " + args[1] + " " + args[2] + " " + args[3]);
+            const int64_t f = *id;
+            const double x = *px, y = *py;
+            if (args[0] == "down") cycle.queueInput([&stage, f, x, y] { stage.touchBegin(f, x, y); });
+            else if (args[0] == "move") cycle.queueInput([&stage, f, x, y] { stage.touchMove(f, x, y); });
+            else cycle.queueInput([&stage, f, x, y] { stage.touchEnd(f, x, y); });
+            advanceVirtual(rt, clock, 0);
         } else if (cmd == "tap") {
             if (args.size() != 1) return fail("tap needs a NAME");
             const std::string& name = args[0];

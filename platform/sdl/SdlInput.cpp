@@ -64,25 +64,17 @@ InputAction translateEvent(const SDL_Event& ev, Stage& stage, PointerState& poin
             stage.pointerUp(x, y);
         }
         break;
-    // One finger at a time acts as the pointer.
+    // Every finger goes to the stage with its number; the stage decides which one is the pointer.
     case SDL_FINGERDOWN:
-        if (pointer.finger == -1 && view.touchToStage(ev.tfinger.x, ev.tfinger.y, x, y)) {
-            pointer.finger = ev.tfinger.fingerId;
-            stage.pointerDown(x, y);
-        }
+        if (view.touchToStage(ev.tfinger.x, ev.tfinger.y, x, y)) stage.touchBegin(ev.tfinger.fingerId, x, y);
         break;
     case SDL_FINGERMOTION:
-        if (ev.tfinger.fingerId == pointer.finger) {
-            view.touchToStage(ev.tfinger.x, ev.tfinger.y, x, y);
-            stage.pointerMove(x, y);
-        }
+        view.touchToStage(ev.tfinger.x, ev.tfinger.y, x, y);
+        stage.touchMove(ev.tfinger.fingerId, x, y);
         break;
     case SDL_FINGERUP:
-        if (ev.tfinger.fingerId == pointer.finger) {
-            pointer.finger = -1;
-            view.touchToStage(ev.tfinger.x, ev.tfinger.y, x, y);
-            stage.pointerUp(x, y);
-        }
+        view.touchToStage(ev.tfinger.x, ev.tfinger.y, x, y);
+        stage.touchEnd(ev.tfinger.fingerId, x, y);
         break;
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {

@@ -23,10 +23,9 @@ struct StageView {
     bool touchToStage(double fx, double fy, double& sx, double& sy) const;
 };
 
-// What the input step carries between events: the left button and the one finger that acts as the pointer.
+// What the input step carries between events: the left button. The stage keeps the fingers.
 struct PointerState {
     bool mouseDown = false;
-    SDL_FingerID finger = -1;
 };
 
 // What the window itself must do after an event. Quit: the window's close button or the system's quit request
@@ -35,8 +34,8 @@ enum class InputAction { None, Quit, ToggleFullscreen, SavePicture, Resized };
 
 // Turns one SDL event into the stage's pointer, focus and back-button events (Escape and a phone's back key are the
 // back button: Stage::back); other keys and window requests come back as actions.
-// A press on the bars beside the stage does not reach it; a release or move there still does, so that a stroke
-// that leaves the stage ends.
+// A press (or a finger put down) on the bars beside the stage does not reach it; a release or move there still does,
+// so that a stroke that leaves the stage ends.
 InputAction translateEvent(const SDL_Event& ev, Stage& stage, PointerState& pointer, const StageView& view);
 
 } // namespace platform::sdl

@@ -26,6 +26,8 @@ struct DeploymentSettings {
     bool keepPicture = true;
     // Every address a tap would open outside the app first asks a grown-up's question.
     bool parentalGate = true;
+    // Every finger on the canvas draws its own stroke; off, the first finger is the one pointer.
+    bool multiTouch = true;
     // Undo, redo, save and gallery buttons above the canvas.
     bool pictureTools = true;
     // Key text of protected text (63 lower-case letters and digits).

@@ -84,8 +84,9 @@ TEST(DeploymentSettings, YesAndNoInTheUsualSpellings) {
     EXPECT_FALSE(defaults.childDirected);
     EXPECT_TRUE(defaults.keepPicture);
     EXPECT_TRUE(defaults.parentalGate);
+    EXPECT_TRUE(defaults.multiTouch);
     EXPECT_TRUE(defaults.pictureTools);
-    for (const char* name : {"ChildDirected", "KeepPicture", "ParentalGate", "PictureTools", "AdSupported", "AdInterstitialsSupported", "AdConsentRequired"}) {
+    for (const char* name : {"ChildDirected", "KeepPicture", "ParentalGate", "MultiTouch", "PictureTools", "AdSupported", "AdInterstitialsSupported", "AdConsentRequired"}) {
         SCOPED_TRACE(name);
         DeploymentSettings s;
         for (const char* yes : {"true", "TRUE", "Yes", "yes", "on", "On", "1"}) {
@@ -108,6 +109,8 @@ TEST(DeploymentSettings, YesAndNoInTheUsualSpellings) {
     EXPECT_FALSE(s.keepPicture);
     ASSERT_EQ(s.set("ParentalGate", "0"), "");
     EXPECT_FALSE(s.parentalGate);
+    ASSERT_EQ(s.set("MultiTouch", "false"), "");
+    EXPECT_FALSE(s.multiTouch);
 }
 
 TEST(DeploymentSettings, NumbersInTheirRanges) {
