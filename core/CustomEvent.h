@@ -25,6 +25,7 @@ struct CustomEvent : platform::Event {
     static constexpr const char* CLOSE_PROMOTION = "CLOSE_PROMOTION";
     static constexpr const char* CLOSE_RATING = "CLOSE_RATING";
     static constexpr const char* CLOSE_LEAVE = "CLOSE_LEAVE";
+    static constexpr const char* CLOSE_GALLERY = "CLOSE_GALLERY";
     static constexpr const char* CLOSE_AFF = "CLOSE_AFF";
     static constexpr const char* LOADED_ASSETS = "LOADED_ASSETS";
     static constexpr const char* CHANGE_CONNECTION = "CHANGE_CONNECTION";

@@ -71,6 +71,7 @@ bool GlobalVarContainer::MuteMusicForce = false;
 bool GlobalVarContainer::LoadedSounds = false;
 bool GlobalVarContainer::KeepPicture = true;
 bool GlobalVarContainer::MultiTouch = true;
+bool GlobalVarContainer::PictureTools = true;
 
 void GlobalVarContainer::ApplyDeploymentSettings() {
     const platform::DeploymentSettings defaults;
@@ -83,6 +84,7 @@ void GlobalVarContainer::ApplyDeploymentSettings() {
     InterstitialAdmob = s.interstitialAdmob;
     ChildDirected = s.childDirected;
     KeepPicture = s.keepPicture;
+    PictureTools = s.pictureTools;
     ParentalGate = s.parentalGate;
     MultiTouch = s.multiTouch;
     key = s.key;
@@ -143,6 +145,7 @@ void GlobalVarContainer::ResetForTests() {
     GotPromotionLib = ShowedPromotion = IsMobile = false;
     ChildDirected = false;
     KeepPicture = true;
+    PictureTools = true;
     BrushSize.clear();
     BrushDistance.clear();
     BrushSpriteSize.clear();

@@ -86,6 +86,8 @@ struct GlobalVarContainer {
     static bool KeepPicture;
     // Every finger on the canvas draws its own stroke at once; off, the first finger is the only pointer.
     static bool MultiTouch;
+    // Undo, redo, save and gallery buttons above the canvas.
+    static bool PictureTools;
 
     // Takes the deployment settings of the installed runtime into the members above (server addresses, store
     // page address, ad unit ids, the key text). Called once by the entry before anything reads them.

@@ -143,4 +143,36 @@ void ShellLayout::AddMenu() {
     MainPlay->setVisible(false);
 }
 
+void ShellLayout::AddPictureTools(platform::Stage& stage, bool bannerPossible) {
+    const double W = GV::_stageWidth, S = GV::StartYOfGame;
+    const double B = GV::ButtonSize, G = GV::ButtonGap;
+    const double size = bannerPossible ? B : std::floor(std::min(0.8 * S, 1.2 * B));
+    PictureTools = std::make_shared<platform::Sprite>();
+    PictureTools->setName("PictureTools");
+    PictureTools->setVisible(false);
+    stage.addChildAt(PictureTools, stage.getChildIndex(BannerCover) + 1);
+    auto place = [&](platform::ClipPtr& slot, const char* graphic, const char* name, double x, double y) {
+        slot = button(graphic, name, 1);
+        slot->setWidth(size);
+        slot->setHeight(size);
+        slot->setPosition(x, y);
+        PictureTools->addChild(slot);
+    };
+    if (bannerPossible) {
+        // A column down the canvas's right edge, from its top: it covers the least of the picture.
+        const double x = std::round(W - G - size), y = std::round(S + G), step = size + G;
+        place(ButUndo, "ClassButUndo", "ButUndo", x, y);
+        place(ButRedo, "ClassButRedo", "ButRedo", x, y + step);
+        place(ButSave, "ClassButSave", "ButSave", x, y + 2 * step);
+        place(ButGallery, "ClassButGallery", "ButGallery", x, y + 3 * step);
+        return;
+    }
+    const double y = std::round((S - size) / 2), gap = std::round(0.25 * size);
+    const double left = std::round(G), right = std::round(W - G - size);
+    place(ButUndo, "ClassButUndo", "ButUndo", left, y);
+    place(ButRedo, "ClassButRedo", "ButRedo", left + size + gap, y);
+    place(ButSave, "ClassButSave", "ButSave", right - size - gap, y);
+    place(ButGallery, "ClassButGallery", "ButGallery", right, y);
+}
+
 } // namespace startup

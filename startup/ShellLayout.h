@@ -28,6 +28,12 @@ public:
     // The three menu rows at the bottom of the screen, into MainPlay: palette, palette switch and coloring-page
     // button; brush icons 1 to 9; icons 10 to 17 and the music button. Every button acts as a whole.
     void AddMenu();
+    // The picture tools, in their own layer right above the banner cover (hidden, as MainPlay, until the brush
+    // pictures are loaded): undo and redo at the left, save and the gallery at the right. Without an ad network
+    // they stand in the strip above the canvas, which the banner would use, a little larger than the menu's
+    // buttons; with one, where the banner may show, they lie at the menu's size in a column down the canvas's right
+    // edge.
+    void AddPictureTools(platform::Stage& stage, bool bannerPossible);
 
     platform::ClipPtr BackgroundBlack;
     platform::ContainerPtr MainHolder;
@@ -37,6 +43,9 @@ public:
     platform::SpritePtr InnerColoring, InnerColoringTemplate, Inner;
     platform::ClipPtr ButColors, ButColorsChange, ButColoringPage, music;
     std::vector<platform::ClipPtr> EffectIcons;
+    // Absent with the PictureTools setting off. Undo and redo show look 2, dimmed, when they cannot act.
+    platform::SpritePtr PictureTools;
+    platform::ClipPtr ButUndo, ButRedo, ButSave, ButGallery;
 };
 
 } // namespace startup

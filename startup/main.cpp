@@ -1,6 +1,8 @@
 #include "startup/main.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "ads/ClassAffSwitcher.h"
 #include "ads/ClassBannerSwitcher.h"
@@ -11,6 +13,8 @@
 #include "drawing/PictureEditor.h"
 #include "drawing/PictureKeeper.h"
 #include "drawing/StrokeInput.h"
+#include "gallery/ClassGalleryForm.h"
+#include "gallery/SavedPictures.h"
 #include "localization/ClassLanguageChoose.h"
 #include "platform/FrameCycle.h"
 #include "platform/Runtime.h"
@@ -48,6 +52,7 @@ main::main() {
     };
     Editor->Changed = [this] { Keeper->Changed(); };
     layout_ = std::make_unique<ShellLayout>();
+    defineForms();
     // The launch counter and network watch is the first act; it starts itself once on the stage.
     General = std::make_shared<ClassGeneral>();
     connections_ += addEventListener(ADDED_TO_STAGE, [this](platform::Event&) { onAddedToStage(); });
@@ -91,14 +96,11 @@ void main::InitStage() {
     on(CustomEvent::HIDE_BANNER, [this](platform::Event&) { EventHideBanner(); });
     on(CustomEvent::SHOW_BANNER, [this](platform::Event&) { EventShowBanner(); });
     on(CustomEvent::CLOSE_AFF, [this](platform::Event&) { EventCloseAff(); });
-    on(CustomEvent::OPEN_PROMOTION, [this](platform::Event&) { EventOpenPromotionForm(); });
-    on(CustomEvent::CLOSE_PROMOTION, [this](platform::Event&) { EventClosePromotionForm(); });
-    on(CustomEvent::OPEN_COLORINGBOOK, [this](platform::Event&) { EventOpenColoringBookForm(); });
-    on(CustomEvent::CLOSE_COLORINGBOOK, [this](platform::Event&) { EventCloseColoringBookForm(); });
-    on(CustomEvent::OPEN_RATING, [this](platform::Event&) { EventOpenRatingForm(); });
-    on(CustomEvent::CLOSE_RATING, [this](platform::Event&) { EventCloseRatingForm(); });
-    on(CustomEvent::CLOSE_LANGUAGE, [this](platform::Event&) { EventCloseLanguageForm(); });
-    on(CustomEvent::CLOSE_LEAVE, [this](platform::Event&) { EventCloseLeaveCard(); });
+    for (size_t i = 0; i < forms_.size(); ++i) {
+        const Form which = static_cast<Form>(i);
+        if (const char* type = forms_[i].openEvent) on(type, [this, which](platform::Event&) { openForm(which); });
+        if (const char* type = forms_[i].closeEvent) on(type, [this, which](platform::Event&) { closeForm(which); });
+    }
     on(platform::events::BACK, [this](platform::Event& e) { EventBack(e); });
 
     Canvas->PrepareBrushes();
@@ -116,60 +118,94 @@ void main::startConsentFlow() {
     });
 }
 
+void main::defineForms() {
+    auto& language = entry(Form::Language);
+    language.closeEvent = CustomEvent::CLOSE_LANGUAGE;
+    // The app cannot go on without a language: back on the chooser opens the leave card.
+    language.closesOnBack = false;
+    language.make = [] { return std::make_shared<ClassLanguageChoose>(GV::EventOpenLanguageForm_Force); };
+    language.afterClose = [this] {
+        // The first close builds the screen; later ones (there are none yet) only close.
+        if (!GV::EventOpenLanguageForm_Force) {
+            GV::EventOpenLanguageForm_Force = true;
+            ContinueStageInit();
+        }
+    };
+
+    auto& book = entry(Form::ColoringBook);
+    book.openEvent = CustomEvent::OPEN_COLORINGBOOK;
+    book.closeEvent = CustomEvent::CLOSE_COLORINGBOOK;
+    book.make = [] { return std::make_shared<ClassColoringBookForm>(); };
+
+    auto& promotion = entry(Form::Promotion);
+    promotion.openEvent = CustomEvent::OPEN_PROMOTION;
+    promotion.closeEvent = CustomEvent::CLOSE_PROMOTION;
+    promotion.make = [] { return std::make_shared<ClassPromotionForm>("Self"); };
+
+    auto& rating = entry(Form::Rating);
+    rating.openEvent = CustomEvent::OPEN_RATING;
+    rating.closeEvent = CustomEvent::CLOSE_RATING;
+    rating.make = [] { return std::make_shared<ClassRatingForm>(); };
+
+    auto& leave = entry(Form::Leave);
+    leave.closeEvent = CustomEvent::CLOSE_LEAVE;
+    leave.make = [] { return std::make_shared<ClassLeaveCard>(); };
+
+    auto& gallery = entry(Form::Gallery);
+    gallery.closeEvent = CustomEvent::CLOSE_GALLERY;
+    gallery.make = [this] {
+        auto& storage = platform::runtime().storage();
+        return std::make_shared<ClassGalleryForm>(picturesFolder(storage.storageDir()),
+                                                  [this](std::span<const uint8_t> model) { return OpenPictureBytes(model); });
+    };
+}
+
 void main::EventBack(platform::Event& e) {
-    // The topmost open form closes as its own close button would close it (the leave card too: back again closes
-    // it). With none open (the main screen, or the language chooser, which the app cannot go on without), the leave
-    // card opens: a grown-up leaves from there, a child's key presses never close the app.
+    // The topmost open form that back closes closes as its own close button would close it (the leave card too:
+    // back again closes it). With none open (the main screen, or the language chooser, which the app cannot go on
+    // without), the leave card opens: a grown-up leaves from there, a child's key presses never close the app.
     e.preventDefault();
     auto& stage = *platform::runtime().stage();
-    const std::shared_ptr<ClassForm> open[] = {ColoringBookForm, RatingForm, PromotionForm, LeaveCard};
     ClassForm* top = nullptr;
     int topIndex = -1;
-    for (const auto& form : open) {
-        const int i = form && !form->Closed() ? stage.getChildIndex(form) : -1;
+    for (const auto& form : forms_) {
+        if (!form.closesOnBack || !form.open || form.open->Closed()) continue;
+        const int i = stage.getChildIndex(form.open);
         if (i > topIndex) {
             topIndex = i;
-            top = form.get();
+            top = form.open.get();
         }
     }
     if (top) top->Back();
-    else if (!LeaveCard) EventOpenLeaveCard();
+    else if (!isOpen(Form::Leave)) EventOpenLeaveCard();
 }
 
-void main::EventOpenLeaveCard() { openForm(LeaveCard, std::make_shared<ClassLeaveCard>()); }
-void main::EventCloseLeaveCard() { closeForm(LeaveCard); }
+void main::EventOpenLeaveCard() { openForm(Form::Leave); }
+void main::EventCloseLeaveCard() { closeForm(Form::Leave); }
 
-// Every form opens and closes the same way: on top of the stage while its field holds it, the banner re-evaluated
+// Every form opens and closes the same way: on top of the stage while its entry holds it, the banner re-evaluated
 // after each change. A close event for a form that is not open changes nothing.
-template <class T>
-void main::openForm(std::shared_ptr<T>& field, std::shared_ptr<T> form) {
-    field = std::move(form);
-    platform::runtime().stage()->addChild(field);
+void main::openForm(Form which) {
+    auto& form = entry(which);
+    form.open = form.make();
+    platform::runtime().stage()->addChild(form.open);
     CheckToEnableBanner();
 }
 
-template <class T>
-void main::closeForm(std::shared_ptr<T>& field) {
-    if (!field) return;
-    field->removeFromParent();
-    field->Destroy();
-    field.reset();
+void main::closeForm(Form which) {
+    auto& form = entry(which);
+    if (!form.open) return;
+    form.open->removeFromParent();
+    form.open->Destroy();
+    form.open.reset();
     CheckToEnableBanner();
+    if (form.afterClose) form.afterClose();
 }
 
-void main::EventOpenLanguageForm() {
-    openForm(LanguageForm, std::make_shared<ClassLanguageChoose>(GV::EventOpenLanguageForm_Force));
-}
+bool main::isOpen(Form which) const { return forms_[static_cast<size_t>(which)].open != nullptr; }
 
-void main::EventCloseLanguageForm() {
-    closeForm(LanguageForm);
-    if (!GV::EventOpenLanguageForm_Force) {
-        GV::EventOpenLanguageForm_Force = true;
-        ContinueStageInit();
-    } else {
-        CheckToEnableBanner();
-    }
-}
+void main::EventOpenLanguageForm() { openForm(Form::Language); }
+void main::EventCloseLanguageForm() { closeForm(Form::Language); }
 
 void main::ContinueStageInit() {
     auto& rt = platform::runtime();
@@ -265,6 +301,16 @@ void main::CreateMenu() {
     }
     onPress(l.music, [this](platform::Event&) { ClassAssetsLoader::ToggleMusic(*layout_->music); });
     if (platform::runtime().sound().takeStartMuted()) ClassAssetsLoader::ToggleMusic(*layout_->music);
+
+    if (!GV::PictureTools) return;
+    // Where an ad network may show its banner, the strip above the canvas is the banner's.
+    l.AddPictureTools(*platform::runtime().stage(), platform::runtime().ads().isSupported());
+    onPress(l.ButUndo, [this](platform::Event&) { ButUndo_MouseDown(); });
+    onPress(l.ButRedo, [this](platform::Event&) { ButRedo_MouseDown(); });
+    onPress(l.ButSave, [this](platform::Event&) { ButSave_MouseDown(); });
+    onPress(l.ButGallery, [this](platform::Event&) { ButGallery_MouseDown(); });
+    Editor->HistoryChanged = [this] { ShowUndoState(Editor->CanUndo(), Editor->CanRedo()); };
+    ShowUndoState(Editor->CanUndo(), Editor->CanRedo());
 }
 
 void main::EventLoadedAssets() {
@@ -274,18 +320,19 @@ void main::EventLoadedAssets() {
     AssetsLoader.reset();
     Keeper->RestoreElements(Active);
     layout_->MainPlay->setVisible(true);
+    if (layout_->PictureTools) layout_->PictureTools->setVisible(true);
     // From the next frame on a press draws: the start's end, as a measurement reads it.
     platform::runtime().frames().note("main screen usable");
 }
 
-void main::EventOpenColoringBookForm() { openForm(ColoringBookForm, std::make_shared<ClassColoringBookForm>()); }
-void main::EventCloseColoringBookForm() { closeForm(ColoringBookForm); }
+void main::EventOpenColoringBookForm() { openForm(Form::ColoringBook); }
+void main::EventCloseColoringBookForm() { closeForm(Form::ColoringBook); }
 
-void main::EventOpenPromotionForm() { openForm(PromotionForm, std::make_shared<ClassPromotionForm>("Self")); }
-void main::EventClosePromotionForm() { closeForm(PromotionForm); }
+void main::EventOpenPromotionForm() { openForm(Form::Promotion); }
+void main::EventClosePromotionForm() { closeForm(Form::Promotion); }
 
-void main::EventOpenRatingForm() { openForm(RatingForm, std::make_shared<ClassRatingForm>()); }
-void main::EventCloseRatingForm() { closeForm(RatingForm); }
+void main::EventOpenRatingForm() { openForm(Form::Rating); }
+void main::EventCloseRatingForm() { closeForm(Form::Rating); }
 
 void main::EventHideBanner() {
     if (Banner) Banner->SetVisibility(false);
@@ -297,7 +344,7 @@ void main::EventCloseAff() { CheckToEnableBanner(); }
 
 void main::CheckToEnableBanner() {
     if (!Banner) return;
-    const bool anyForm = PromotionForm || RatingForm || LanguageForm || ColoringBookForm || LeaveCard;
+    const bool anyForm = std::any_of(forms_.begin(), forms_.end(), [](const FormEntry& f) { return f.open != nullptr; });
     Banner->SetVisibility(!anyForm);
 }
 
@@ -311,6 +358,36 @@ void main::ButColoringPage_MouseDown() {
     EventOpenColoringBookForm();
     if (HadFirstColoringPage) CheckToShowAff();
     else HadFirstColoringPage = true;
+}
+
+void main::ButUndo_MouseDown() { Editor->Undo(); }
+
+void main::ButRedo_MouseDown() { Editor->Redo(); }
+
+void main::ShowUndoState(bool canUndo, bool canRedo) {
+    auto& l = *layout_;
+    if (l.ButUndo) l.ButUndo->gotoAndStop(canUndo ? 1 : 2);
+    if (l.ButRedo) l.ButRedo->gotoAndStop(canRedo ? 1 : 2);
+}
+
+void main::ButSave_MouseDown() {
+    // The same saver, file and feedback as Ctrl+S.
+    std::string error;
+    if (auto file = platform::runtime().savePicture({}, error)) std::fprintf(stderr, "glimmer: saved %s\n", file->c_str());
+    else std::fprintf(stderr, "glimmer: the picture was not saved: %s\n", error.c_str());
+}
+
+void main::ButGallery_MouseDown() { EventOpenGalleryForm(); }
+void main::EventOpenGalleryForm() {
+    if (!isOpen(Form::Gallery)) openForm(Form::Gallery);
+}
+void main::EventCloseGalleryForm() { closeForm(Form::Gallery); }
+
+std::vector<uint8_t> main::PictureModelBytes() { return Editor->Encode(); }
+
+bool main::OpenPictureBytes(std::span<const uint8_t> bytes) {
+    // One step: the picture it replaces is a step back, and the kept picture follows (the editor's Changed).
+    return Editor->Open(bytes);
 }
 
 void main::StartDownloader() {

@@ -1,6 +1,9 @@
 #pragma once
+#include <array>
+#include <functional>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,20 +11,16 @@
 #include "platform/loop/Scheduler.h"
 
 class ClassGeneral;
-class ClassLanguageChoose;
-class ClassRatingForm;
-class ClassColoringBookForm;
-class ClassPromotionForm;
 class ClassBannerSwitcher;
 class ClassAffSwitcher;
 class ClassDownloader;
 class ClassAssetsLoader;
-class ClassLeaveCard;
 class GlowCanvas;
 class ColoringPages;
 class StrokeInput;
 class PictureKeeper;
 class PictureEditor;
+class ClassForm;
 struct CustomEvent;
 
 namespace startup {
@@ -78,6 +77,22 @@ public:
 
     void ButColoringPage_MouseDown();
 
+    // The picture tools (the PictureTools setting).
+    void ButUndo_MouseDown();
+    void ButRedo_MouseDown();
+    // Saves as Ctrl+S does, with its model beside it.
+    void ButSave_MouseDown();
+    void ButGallery_MouseDown();
+    // Undo and redo look dimmed when they cannot act.
+    void ShowUndoState(bool canUndo, bool canRedo);
+    void EventOpenGalleryForm();
+    void EventCloseGalleryForm();
+    // The picture on the canvas as the kept file's bytes: what a save keeps beside the PNG.
+    std::vector<uint8_t> PictureModelBytes();
+    // Makes a saved picture's model the canvas; false when the bytes are no picture. Every opening of a saved
+    // picture comes through here.
+    bool OpenPictureBytes(std::span<const uint8_t> bytes);
+
     // Shell state. The objects the shell creates are found on the display by their names, as the headless `tap`
     // and `tree` find them ("ClassRatingForm", "Banner", "DownloaderSelf", "ButColors", ...).
     bool AddedMusic = false;
@@ -100,20 +115,30 @@ public:
     static main* Current;
 
 private:
+    // The forms the shell opens. Each is one entry of forms_: how it is made, the application events that open and
+    // close it, whether back closes it, and what follows its close.
+    enum class Form { Language, ColoringBook, Promotion, Rating, Leave, Gallery, Count };
+    struct FormEntry {
+        const char* openEvent = nullptr; // nullptr: only the shell opens it
+        const char* closeEvent = nullptr;
+        // Back closes it when it is the topmost open form; a form back does not close leaves back to the leave card.
+        bool closesOnBack = true;
+        std::function<std::shared_ptr<ClassForm>()> make;
+        std::function<void()> afterClose;
+        // Holds the form exactly while it is on the stage.
+        std::shared_ptr<ClassForm> open;
+    };
+    void defineForms();
+    void openForm(Form which);
+    void closeForm(Form which);
+    bool isOpen(Form which) const;
+    FormEntry& entry(Form which) { return forms_[static_cast<size_t>(which)]; }
+
     void onAddedToStage();
     void startConsentFlow();
-    template <class T>
-    void openForm(std::shared_ptr<T>& field, std::shared_ptr<T> form);
-    template <class T>
-    void closeForm(std::shared_ptr<T>& field);
 
-    // A form field holds its form exactly while the form is on the stage.
     std::shared_ptr<ClassGeneral> General;
-    std::shared_ptr<ClassLanguageChoose> LanguageForm;
-    std::shared_ptr<ClassRatingForm> RatingForm;
-    std::shared_ptr<ClassColoringBookForm> ColoringBookForm;
-    std::shared_ptr<ClassPromotionForm> PromotionForm;
-    std::shared_ptr<ClassLeaveCard> LeaveCard;
+    std::array<FormEntry, static_cast<size_t>(Form::Count)> forms_;
     std::shared_ptr<ClassBannerSwitcher> Banner;
     std::shared_ptr<ClassAffSwitcher> Interstital;
     std::shared_ptr<ClassAssetsLoader> AssetsLoader;

@@ -26,6 +26,7 @@
 
 #include "drawing/KeptPicture.h"
 #include "drawing/PictureKeeper.h"
+#include "platform/raster/Picture.h"
 #include "platform/storage/Storage.h"
 #include "tests/support/PromoServerProcess.h"
 
@@ -52,6 +53,9 @@ struct Scenario {
     // Files that a run rewrites again and again, with contents no other run foresees (the frames that animated
     // elements show): after a kill and after the next start each must be whole, as its own reader tells.
     std::map<std::string, std::function<bool(const std::string&)>> rewritten = {};
+    // Files a run makes and takes away again (a picture saved and then deleted) that a kill may leave, and the next
+    // start then keeps: where one is left, it must be whole, as this tells for its path and content.
+    std::function<bool(const std::string& path, const std::string& bytes)> passing = {};
 };
 
 bool scratch(const std::string& rel) {
@@ -126,6 +130,7 @@ std::vector<std::string> killedStateFaults(const Scenario& sc, const Files& befo
             if (is && !reader->second(*is)) faults.push_back(p + ": " + std::to_string(is->size()) + " bytes, not whole");
             continue;
         }
+        if (is && !was && !will && sc.passing && sc.passing(p, *is)) continue;
         if (is != was && is != will) {
             faults.push_back(p + ": " + (is ? std::to_string(is->size()) + " bytes" : std::string("missing")) +
                              ", neither the old nor the new content");
@@ -151,13 +156,14 @@ std::vector<std::string> nextStartFaults(const Scenario& sc, const Files& before
             if (!reader->second(v)) faults.push_back(k + " is not whole after the next start");
         } else if (sc.counters.count(k)) {
             if (!isCount(v)) faults.push_back(k + " holds \"" + v + "\", no count");
+        } else if (!expected.count(k) && !before.count(k) && sc.passing && sc.passing(k, v)) {
+            continue;
         } else if (!expected.count(k) || expected.at(k) != v) {
             faults.push_back(k + " differs from an uninterrupted run");
         }
     }
     for (const auto& [k, v] : expected)
         if (!now.count(k)) faults.push_back(k + " is missing after the next start");
-    (void)before;
     return faults;
 }
 
@@ -343,10 +349,58 @@ std::vector<Scenario> scenarios() {
                   {"PromotionNew"},
                   {"times.txt", "rating.txt"},
                   15};
-    kept.rewritten[PictureKeeper::kFileName] = [](const std::string& bytes) {
+    const auto wholeKept = [](const std::string& bytes) {
         return KeptPicture::Decode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())).has_value();
     };
+    kept.rewritten[PictureKeeper::kFileName] = wholeKept;
     out.push_back(std::move(kept));
+
+    // The gallery's writes: a picture saved with its model beside it, the thumbnails of the saved pictures cached
+    // as the gallery opens, and the new picture deleted again (its picture, model and thumbnail), on a folder that
+    // holds twelve saved pictures already (as many as the gallery makes thumbnails of at once, whatever a kill left).
+    Scenario gallery{"gallery",
+                     [](const fs::path& st) {
+                         write(st / "lang.txt", "en,Droid Sans Fallback,true");
+                         write(st / "times.txt", "4");
+                         write(st / "rating.txt", "10000");
+                         PictureModel model;
+                         model.drawAreaWidth = 1080;
+                         model.drawAreaHeight = 1320.06;
+                         model.elements = {{4, 300, 400, 3}, {4, 600, 700, 5}};
+                         const auto modelBytes = KeptPicture::Encode(model);
+                         for (int i = 0; i < 12; ++i) {
+                             auto picture = platform::Picture::create(1080, 1320, 0xFF000000 | uint32_t(i * 0x070503));
+                             picture->fillRect(i * 30, i * 40, 200, 200, 0xFFFFD93D);
+                             const auto png = picture->encodePng();
+                             char stem[64];
+                             std::snprintf(stem, sizeof stem, "Glimmer 2025-12-31 10-%02d-00", i);
+                             write(st / (std::string(stem) + ".png"), std::string(png.begin(), png.end()));
+                             write(st / (std::string(stem) + ".kept"), std::string(modelBytes.begin(), modelBytes.end()));
+                         }
+                     },
+                     [](const fs::path& st, const fs::path& work) {
+                         // No pictures folder: the pictures are saved into the storage folder.
+                         fs::create_directories(work / "home");
+                         setenv("HOME", (work / "home").c_str(), 1);
+                         unsetenv("XDG_CONFIG_HOME");
+                         write(work / "gallery.ini", "ParentalGate = false\n");
+                         write(work / "script.txt",
+                               "wait 6000\ndown 100 600\nmove 900 700\nup 900 700\nwait 300\ntap ButSave\nwait 1500\n"
+                               "tap ButGallery\nwait 1500\ntap GalleryDelete0\nwait 500\ntap GalleryClose\nwait 300\ndeactivate\n");
+                         return std::vector<std::string>{"glimmer", "--headless", "--config", (work / "gallery.ini").string(),
+                                                         "--storage", st.string(), "--script", (work / "script.txt").string()};
+                     },
+                     {"PromotionNew"},
+                     {"times.txt", "rating.txt"},
+                     15};
+    gallery.rewritten[PictureKeeper::kFileName] = wholeKept;
+    gallery.passing = [wholeKept](const std::string& path, const std::string& bytes) {
+        const std::span<const uint8_t> b(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        const fs::path p(path);
+        if (p.extension() == ".kept") return wholeKept(bytes);
+        return p.extension() == ".png" && platform::Picture::decodePng(b) != nullptr;
+    };
+    out.push_back(std::move(gallery));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ namespace {
 // The scripts the suite runs: each by one test below, ads.txt by the ad runs (Ads_e2e_test.cpp) and
 // promotion_seed.txt and promotion_road.txt by the promotion runs (Promotion_e2e_test.cpp).
 const std::set<std::string> kRunHere = {"coloring.txt", "first_start_chooser.txt", "restart_keeps_language.txt",
-                                        "ads.txt", "promotion_server.txt", "promotion_seed.txt", "promotion_road.txt"};
+                                        "ads.txt",     "promotion_server.txt",    "promotion_seed.txt",
+                                        "promotion_road.txt", "gallery.txt"};
 
 class ExampleScripts : public ::testing::Test {
 protected:
@@ -78,6 +80,49 @@ TEST_F(ExampleScripts, ColoringFillsTheDogWithThePickedColours) {
         EXPECT_NE(colour, 0xFF000000u) << f.where;
     }
     EXPECT_EQ(pic->getPixel32(20, 400), 0xFF000000u) << "the background around the dog stays black";
+}
+
+// Undo and redo of strokes and of a cleared page, the save button and the saved picture opened from the gallery.
+TEST_F(ExampleScripts, GalleryUndoRedoSaveAndReopen) {
+    const fs::path home = dir_.path() / "home"; // no pictures folder: the picture is saved into the storage folder
+    fs::create_directories(home);
+    const ProgramRun r = glimmer_test::RunGlimmer("--headless --storage " + storage().string() + " --script " +
+                                                      (glimmer_test::ScriptsDir() / "gallery.txt").string() + " --shots " +
+                                                      shots().string(),
+                                                  dir_.path(), "HOME=" + home.string() + " XDG_CONFIG_HOME= TZ=UTC");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The elements and the undo and redo buttons' looks of each tree.
+    struct Tree {
+        int elements = 0;
+        std::map<std::string, int> looks;
+    };
+    std::vector<Tree> trees;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"class\":\"Stage\"") != std::string::npos) trees.emplace_back();
+        if (trees.empty()) continue;
+        if (line.find("\"class\":\"ClassElement\"") != std::string::npos) ++trees.back().elements;
+        for (const char* button : {"ButUndo", "ButRedo"})
+            if (const auto at = line.find("\"look\":"); line.find(std::string("\"name\":\"") + button + "\"") != std::string::npos && at != std::string::npos)
+                trees.back().looks[button] = std::stoi(line.substr(at + 7));
+    }
+    ASSERT_EQ(trees.size(), 5u) << r.out;
+    const int both = trees[0].elements;
+    ASSERT_GT(both, 0);
+    EXPECT_GT(trees[1].elements, 0) << "undo leaves the first stroke";
+    EXPECT_LT(trees[1].elements, both);
+    EXPECT_EQ(trees[2].elements, both) << "redo brings the second back";
+    EXPECT_EQ(trees[3].elements, both) << "the cleared page undone brings all back";
+    EXPECT_EQ(trees[4].elements, both) << "the saved picture opened from the gallery";
+    EXPECT_EQ(trees[0].looks["ButRedo"], 2) << "nothing to redo: dimmed";
+    EXPECT_EQ(trees[1].looks["ButRedo"], 1);
+    EXPECT_EQ(trees[0].looks["ButUndo"], 1);
+    EXPECT_EQ(std::count_if(fs::directory_iterator(storage()), fs::directory_iterator(),
+                            [](const fs::directory_entry& e) { return e.path().extension() == ".png"; }),
+              1)
+        << "the save button wrote one picture";
+    EXPECT_TRUE(fs::exists(storage() / "Glimmer 2026-01-01 00-00-08.kept"));
+    EXPECT_TRUE(shot("gallery.png"));
 }
 
 // First start against a loopback country service, then a second start on the same storage.

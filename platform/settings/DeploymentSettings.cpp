@@ -81,6 +81,7 @@ constexpr Key kKeys[] = {
     {"KeepPicture", [](DeploymentSettings& s, std::string_view v) { return readFlag(v, s.keepPicture); }},
     {"ParentalGate", [](DeploymentSettings& s, std::string_view v) { return readFlag(v, s.parentalGate); }},
     {"MultiTouch", [](DeploymentSettings& s, std::string_view v) { return readFlag(v, s.multiTouch); }},
+    {"PictureTools", [](DeploymentSettings& s, std::string_view v) { return readFlag(v, s.pictureTools); }},
     {"ConnectTimeoutMs", [](DeploymentSettings& s, std::string_view v) { return readWhole<int64_t>(v, 0, s.connectTimeoutMs); }},
     {"TotalTimeoutMs", [](DeploymentSettings& s, std::string_view v) { return readWhole<int64_t>(v, 0, s.totalTimeoutMs); }},
     {"BodyCapBytes", [](DeploymentSettings& s, std::string_view v) { return readWhole<int64_t>(v, 0, s.bodyCapBytes); }},

@@ -28,6 +28,8 @@ struct DeploymentSettings {
     bool parentalGate = true;
     // Every finger on the canvas draws its own stroke; off, the first finger is the one pointer.
     bool multiTouch = true;
+    // Undo, redo, save and gallery buttons above the canvas.
+    bool pictureTools = true;
     // Key text of protected text (63 lower-case letters and digits).
     std::string key = "k7m2q9x4v1b8n3c6z5l0p4w7e2r9t1y6u3i8o5a2s7d4f1g6h9j3k0l5z8x2c7v";
     // Web loader limits.

@@ -85,7 +85,8 @@ TEST(DeploymentSettings, YesAndNoInTheUsualSpellings) {
     EXPECT_TRUE(defaults.keepPicture);
     EXPECT_TRUE(defaults.parentalGate);
     EXPECT_TRUE(defaults.multiTouch);
-    for (const char* name : {"ChildDirected", "KeepPicture", "ParentalGate", "MultiTouch", "AdSupported", "AdInterstitialsSupported", "AdConsentRequired"}) {
+    EXPECT_TRUE(defaults.pictureTools);
+    for (const char* name : {"ChildDirected", "KeepPicture", "ParentalGate", "MultiTouch", "PictureTools", "AdSupported", "AdInterstitialsSupported", "AdConsentRequired"}) {
         SCOPED_TRACE(name);
         DeploymentSettings s;
         for (const char* yes : {"true", "TRUE", "Yes", "yes", "on", "On", "1"}) {

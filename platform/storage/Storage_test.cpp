@@ -84,6 +84,20 @@ TEST(Storage, WritesReplaceFilesWholeAndLeaveNoTemporaryFiles) {
     EXPECT_TRUE(st.isDirectory(st.storageDir() / "a" / "b"));
 }
 
+TEST(Storage, ACappedReadGivesNothingForAFileOverTheCap) {
+    platform::testing::TestRuntime rt;
+    Storage& st = rt.storage();
+    const auto file = st.inStorage("big.bin");
+    const std::vector<uint8_t> bytes(200 * 1024 + 7, 0x5A); // more than one piece of the read
+    ASSERT_TRUE(st.writeBytes(file, bytes));
+    EXPECT_EQ(st.readBytes(file, bytes.size()).value_or(std::vector<uint8_t>{}), bytes);
+    EXPECT_FALSE(st.readBytes(file, bytes.size() - 1));
+    EXPECT_FALSE(st.readBytes(st.inStorage("none.bin"), 10));
+    EXPECT_FALSE(st.readBytes(st.storageDir(), 10)) << "a folder is no file";
+    ASSERT_TRUE(st.writeBytes(file, {}));
+    EXPECT_EQ(st.readBytes(file, 0).value_or(std::vector<uint8_t>{1}), std::vector<uint8_t>{});
+}
+
 TEST(Storage, FailedWritesReportFalseAndKeepTheOldFile) {
     platform::testing::TestRuntime rt;
     Storage& st = rt.storage();

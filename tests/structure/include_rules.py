@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that project includes point one way through the folders.
 
-app -> startup -> {drawing, promotion_display, ads, rating} -> parental_gate -> {localization, promotion} -> core -> platform
+app -> startup -> {drawing, promotion_display, ads, rating, gallery} -> parental_gate -> {localization, promotion} -> core -> platform
 
 A folder may include its own headers and those of any folder on a lower level, never a folder on its own level
 (a sibling) or above it. tests/, bench/ and tools/ sit above everything.
@@ -32,7 +32,7 @@ LEVEL = {
     "localization": 2, "promotion": 2,
     # The grown-up's gate stands before the openings of the forms above it and speaks the app's language.
     "parental_gate": 3,
-    "drawing": 4, "promotion_display": 4, "ads": 4, "rating": 4,
+    "drawing": 4, "promotion_display": 4, "ads": 4, "rating": 4, "gallery": 4,
     "startup": 5,
     "app": 6,
     "tests": 7, "bench": 7, "tools": 7,

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "app/SavedPictures.h"
+#include "gallery/SavedPictures.h"
 #include "platform/raster/Picture.h"
 #include "platform/storage/PictureFile.h"
 #include "platform/testing/TestRuntime.h"
@@ -75,4 +75,20 @@ TEST_F(SavedPicturesTest, PicturesAreNamedByDateAndTimeWithoutReplacingAnEarlier
     EXPECT_EQ(back->width(), 4);
     EXPECT_EQ(back->getPixel32(2, 1), 0xFF336699u) << "the first picture was not replaced";
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "no temporary file left";
+}
+
+TEST_F(SavedPicturesTest, SavedPicturesAreListedNewestFirstAndOnlyThoseTheAppNamed) {
+    const fs::path folder = rt.storageDir() / "pictures";
+    fs::create_directories(folder);
+    for (const char* name : {"Glimmer 2026-01-01 00-00-00.png", "Glimmer 2026-01-01 00-00-00 (2).png",
+                             "Glimmer 2026-01-01 00-00-00 (10).png", "Glimmer 2025-12-31 23-59-59.png",
+                             "Glimmer 2026-01-01 00-00-00.kept", "holiday.png", "Glimmer 2026-01-0x 00-00-00.png",
+                             "Glimmer 2026-01-01 00-00-00 (x).png", "Glimmer 2026-01-01 00-00-00.png.tmp123"})
+        std::ofstream(folder / name) << "x";
+    std::vector<std::string> names;
+    for (const auto& p : savedPictures(rt.storage(), folder)) names.push_back(p.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"Glimmer 2026-01-01 00-00-00 (10).png", "Glimmer 2026-01-01 00-00-00 (2).png",
+                                               "Glimmer 2026-01-01 00-00-00.png", "Glimmer 2025-12-31 23-59-59.png"}));
+    EXPECT_EQ(pictureModelFile(folder / "Glimmer 2026-01-01 00-00-00 (2).png"), folder / "Glimmer 2026-01-01 00-00-00 (2).kept");
+    EXPECT_TRUE(savedPictures(rt.storage(), folder / "none").empty());
 }
