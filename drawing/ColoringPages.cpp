@@ -323,6 +323,8 @@ bool ColoringPages::Press(StrokeAnchor& anchor, double x, double y) {
 }
 
 void ColoringPages::Move(StrokeAnchor& anchor, double x, double y) {
+    // Each finger counts its own moves: two fingers dragging at once do not thin out each other's fills.
+    double& countFrames = anchor.countFrames;
     if (countFrames == 0) {
         if (GlowCanvas::DistanceTwoPoints(anchor.PreviousX, x, anchor.PreviousY, y) > PartInch && InsideDrawArea(x, y)) {
             ColoringFloodFill(x, y, ColoringSelectedColor, true);

@@ -83,7 +83,6 @@ public:
     void Release(StrokeAnchor& anchor) override;
 
     uint32_t ColoringSelectedColor = 0;
-    double countFrames = 0;
     double PartInch = 0;
     platform::ClipPtr book;
     platform::PicturePtr InnerColoringSource;

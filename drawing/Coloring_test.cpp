@@ -256,13 +256,13 @@ TEST_F(ColoringFixture, DragFillsAtMostEveryThirdMoveBeyondPartInchAndTheCountCa
     // Small moves, each within PartInch (32) of the last fill point: nothing is added.
     for (int i = 0; i < 9; ++i) stage.pointerMove(100 + (i % 3) * 10, 100 + kTop);
     EXPECT_EQ(coloring->numChildren(), 2);
-    EXPECT_EQ(pages.countFrames, 0);
+    EXPECT_EQ(strokes.Anchor.countFrames, 0);
     // Far moves: the first of every three adds a fill and a plain page.
     stage.pointerMove(300, 300 + kTop);
     EXPECT_EQ(coloring->numChildren(), 4);
     stage.pointerMove(600, 600 + kTop);
     EXPECT_EQ(coloring->numChildren(), 4);
-    EXPECT_EQ(pages.countFrames, 2);
+    EXPECT_EQ(strokes.Anchor.countFrames, 2);
     stage.pointerUp(600, 600 + kTop);
     EXPECT_FALSE(strokes.InStroke());
     EXPECT_EQ(coloring->numChildren(), 4) << "fewer than eight layers stay unmerged";

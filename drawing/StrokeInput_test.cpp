@@ -248,4 +248,25 @@ TEST_F(Fingers, TwoFingersColorTwoAreasAtOnceAsTwoTouchesInTurnDo) {
             if (atOnce->getPixel32(x, y) != inTurn->getPixel32(x, y)) FAIL() << "differs at " << x << "," << y;
 }
 
+TEST_F(Fingers, FingersDraggingAtOnceEachFillAtEveryThirdMoveOfTheirOwn) {
+    CustomEvent e(CustomEvent::LOAD_FILE);
+    e.ColoringPageNumber = 1;
+    pages.EventLoadColoringPage(e);
+    pages.SetColoringMode(true);
+    // Three fingers drag along their own rows, twelve far moves each, one move of each in turn: each fills at its
+    // own first, fourth, seventh and tenth move, as a drag alone would.
+    const double rows[3] = {200, 600, 1000};
+    for (int f = 0; f < 3; ++f) down(f + 1, 60, rows[f]);
+    for (int k = 1; k <= 12; ++k)
+        for (int f = 0; f < 3; ++f) move(f + 1, 60 + 70 * k, rows[f]);
+    for (int f = 0; f < 3; ++f) up(f + 1, 60 + 70 * 12, rows[f]);
+    const auto fills = pages.Fills()->fills;
+    for (int f = 0; f < 3; ++f) {
+        std::vector<double> xs;
+        for (const auto& fill : fills)
+            if (fill.drag && fill.y == rows[f]) xs.push_back(fill.x);
+        EXPECT_EQ(xs, (std::vector<double>{130, 340, 550, 760})) << "finger " << f + 1;
+    }
+}
+
 } // namespace

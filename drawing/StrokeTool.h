@@ -8,6 +8,9 @@
 struct StrokeAnchor {
     double PreviousX = -1, PreviousY = -1;
     uint64_t Stroke = 0; // the tool's own mark of the stroke this finger draws
+    // Coloring: the moves of this finger's drags, 0 to 2; only the first of every three may fill. Not reset between
+    // drags, so a new drag of the finger (or pointer) goes on counting where its last one stopped.
+    double countFrames = 0;
     void Set(double x, double y) {
         PreviousX = std::trunc(x);
         PreviousY = std::trunc(y);
