@@ -421,6 +421,8 @@ void main::handleDeactivate() {
     Active = false;
     if (GV::LoadedSounds && !GV::MuteMusicForce) platform::runtime().sound().pauseGroup("music");
     Canvas->PauseEffects();
+    // A resumption asked for by a lift just before leaving waits for the app to come back.
+    Strokes->CancelResume();
     // The process may end after this (sent to the background, quitting): the picture is written now.
     Keeper->Changed();
     Keeper->WriteNow();

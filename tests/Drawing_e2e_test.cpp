@@ -91,4 +91,20 @@ TEST_F(DrawingE2E, MutedMusicStaysMutedAcrossLeavingAndComingBack) {
     EXPECT_TRUE(app.rt().sound().isPlaying("music"));
 }
 
+TEST_F(DrawingE2E, AStrokeLiftedJustBeforeLeavingStaysStillInTheBackground) {
+    auto& stage = app.rt().stage();
+    const double y = app.find("Inner")->getBounds().y + 300;
+    stage.pointerDown(100, y);
+    stage.pointerMove(600, y);
+    stage.pointerUp(600, y);
+    app.advance(500);
+    stage.deactivate(); // within the second after the lift
+    app.advance(2000);
+    ASSERT_FALSE(elements().empty());
+    for (const auto& e : elements()) EXPECT_FALSE(e->running()) << "animating in the background";
+    stage.activate();
+    app.advance(100);
+    for (const auto& e : elements()) EXPECT_TRUE(e->running());
+}
+
 } // namespace
