@@ -109,6 +109,7 @@ void Stage::dispatchMouse(const DisplayObjectPtr& target, const std::string& typ
 }
 
 void Stage::pointerDown(double sx, double sy) {
+    ++pointerInputs_;
     if (inputOverlay_ && inputOverlay_(PointerPhase::Down, sx, sy)) return;
     DisplayObjectPtr t = hitTarget(sx, sy);
     pressed_ = t ? t : std::static_pointer_cast<DisplayObject>(shared_from_this());
@@ -116,6 +117,7 @@ void Stage::pointerDown(double sx, double sy) {
 }
 
 void Stage::pointerMove(double sx, double sy) {
+    ++pointerInputs_;
     if (inputOverlay_ && inputOverlay_(PointerPhase::Move, sx, sy)) return;
     DisplayObjectPtr t = hitTarget(sx, sy);
     dispatchMouse(t, events::MOUSE_MOVE, sx, sy);

@@ -44,6 +44,8 @@ public:
     void pointerMove(double sx, double sy);
     void pointerUp(double sx, double sy);
     bool pointerIsDown() const { return pressed_ != nullptr; }
+    // Presses and moves delivered so far: whoever draws the screen tells from it that input came.
+    uint64_t pointerInputs() const { return pointerInputs_; }
     // What the backend lays over the display tree (the advertising extension's views) sees pointer input first;
     // what it takes (it returns true) the display tree never hears of.
     enum class PointerPhase { Down, Move, Up };
@@ -71,6 +73,7 @@ private:
     double frameRate_ = 30;
     std::string quality_ = "high", align_ = "", scaleMode_ = "showAll", multitouch_ = "none";
     DisplayObjectPtr pressed_;
+    uint64_t pointerInputs_ = 0;
     std::function<bool(PointerPhase, double, double)> inputOverlay_;
     std::function<bool()> backOverlay_;
 };
