@@ -29,17 +29,22 @@ struct Header {
 } // namespace
 
 uint64_t fileHash(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
-    if (!in) return 0;
-    uint64_t h = 1469598103934665603ULL;
-    std::vector<char> buf(1 << 16);
-    while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0) {
-        for (std::streamsize i = 0; i < in.gcount(); ++i) {
-            h ^= static_cast<unsigned char>(buf[static_cast<size_t>(i)]);
-            h *= 1099511628211ULL;
-        }
+    if (ec || !in) return 0;
+    std::vector<char> bytes(size);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return 0;
+    // FNV-1a taken eight bytes at a time (the splash's SVG is hashed at every start), then the bytes left over.
+    uint64_t h = 1469598103934665603ULL ^ size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = (h ^ word) * 1099511628211ULL;
     }
-    return h;
+    for (; i < size; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ULL;
+    return h == 0 ? 1 : h;
 }
 
 bool writeDrawnLook(const std::filesystem::path& file, uint64_t svgHash, double sx, double sy, bool antialias,

@@ -18,7 +18,7 @@ struct DrawnLook {
     double originX = 0, originY = 0;
 };
 
-// FNV-1a of a file's bytes; 0 when it cannot be read.
+// A hash of a file's bytes (FNV-1a, eight at a time); 0 when it cannot be read.
 uint64_t fileHash(const std::filesystem::path& file);
 
 bool writeDrawnLook(const std::filesystem::path& file, uint64_t svgHash, double sx, double sy, bool antialias,
