@@ -46,6 +46,38 @@ stop_app() {
     APP=
 }
 
+# Tux Paint quits only after asking whether to keep the picture: a program that does not end on TERM is killed.
+stop_program() {
+    kill -TERM "$APP" 2>/dev/null || true
+    for _ in $(seq 20); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$APP" 2>/dev/null || true
+    wait "$APP" 2>/dev/null || true
+    APP=
+}
+
+# start_blank_glimmer GLIMMER ARGS...: the app on a blank canvas (the picture kept from an earlier run let go), its
+# window in WIN and the window's size in GEOMETRY, once the main screen has every brush loaded.
+start_blank_glimmer() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    find "$STORAGE" -mindepth 1 ! -name lang.txt -delete
+    start_app "$@"
+    WIN="$(wait_for_window '^Glimmer')"
+    eval "$(xdotool getwindowgeometry --shell "$WIN")"
+    GEOMETRY="${WIDTH}x${HEIGHT}"
+    sleep 5 # the splash, then the main screen
+}
+
+# start_tuxpaint GEOMETRY: Tux Paint in a window of that size with a home of its own (TUX_HOME), its window in WIN,
+# once its tools show. No stamps: loading them takes many seconds and a stroke does not use them. No sound, as
+# Glimmer's --mute.
+start_tuxpaint() {
+    TUX_HOME="$(mktemp -d)"
+    HOME="$TUX_HOME" start_app tuxpaint --windowed "--$1" --nosound --nostamps --nolockfile --startblank \
+        --noautosave --nosysconfig
+    WIN="$(wait_for_pid_window "$APP")"
+    sleep 8 # its title screen, then the tools
+}
+
 # poll_window TRIES COMMAND...: runs COMMAND every 0.1 s until it prints a window id, and prints it.
 poll_window() {
     local tries="$1" win=

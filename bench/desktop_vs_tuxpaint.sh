@@ -18,15 +18,6 @@ source "$HERE/desktop_session.sh"
 now() { date +%s.%N; }
 pct() { python3 -c "print(round(100 * ($2 - $1) / $TICK / ($4 - $3)))"; } # TICKS0 TICKS1 T0 T1
 
-# Tux Paint quits only after asking whether to keep the picture: a program that does not end on TERM is killed.
-stop_program() {
-    kill -TERM "$APP" 2>/dev/null || true
-    for _ in $(seq 20); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$APP" 2>/dev/null || true
-    wait "$APP" 2>/dev/null || true
-    APP=
-}
-
 # measure WINDOW [LEFT RIGHT] -> "drawing drawing_X after after_X drawing_seconds" for the program in $APP
 measure() {
     local win="$1" a0 a1 a2 x0 x1 x2 t0 t1 t2
@@ -40,27 +31,13 @@ measure() {
 
 start_display
 # Glimmer's window is the device screen fitted to the display; Tux Paint gets a window of the same size.
-GEOMETRY=
 RESULTS="$(mktemp)"
 for round in $(seq "$ROUNDS"); do
-    # Each round starts from a blank canvas: the picture kept from the last one is let go.
-    find "$STORAGE" -mindepth 1 ! -name lang.txt -delete
-    start_app "$BUILD/glimmer" --mute
-    WIN="$(wait_for_window '^Glimmer')"
-    if [[ -z "$GEOMETRY" ]]; then
-        eval "$(xdotool getwindowgeometry --shell "$WIN")"
-        GEOMETRY="${WIDTH}x${HEIGHT}"
-    fi
-    sleep 5 # the splash, then the main screen with every brush loaded
+    start_blank_glimmer "$BUILD/glimmer" --mute
     read -r gd gdx ga gax gs <<<"$(measure "$WIN")"
     stop_program
 
-    TUX_HOME="$(mktemp -d)"
-    # No stamps: loading them takes many seconds and the zigzag does not use them. No sound, as Glimmer's --mute.
-    HOME="$TUX_HOME" start_app tuxpaint --windowed "--$GEOMETRY" --nosound --nostamps --nolockfile --startblank \
-        --noautosave --nosysconfig
-    WIN="$(wait_for_pid_window "$APP")"
-    sleep 8 # its title screen, then the tools
+    start_tuxpaint "$GEOMETRY"
     # Its canvas lies between the tool bars: the zigzag keeps to device columns 140 to 940 there.
     read -r td tdx ta tax ts <<<"$(measure "$WIN" 140 940)"
     stop_program

@@ -22,5 +22,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${GLIMMER_FONT_PACKAGES}")
+# The libraries the app opens when it first needs them (FFmpeg's for campaign media, SDL2_mixer for sound) are not
+# linked, so the library dependencies found in the program do not name them: the package does.
+set(GLIMMER_OPENED_PACKAGES libsdl2-mixer-2.0-0)
+foreach(lib avutil swscale avcodec avformat)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${lib}_VERSION}")
+  list(APPEND GLIMMER_OPENED_PACKAGES "lib${lib}${major}")
+endforeach()
+string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${GLIMMER_FONT_PACKAGES};${GLIMMER_OPENED_PACKAGES}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)

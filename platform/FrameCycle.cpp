@@ -20,12 +20,20 @@ int64_t FrameCycle::framePeriod() const {
 bool FrameCycle::step() {
     loop_.runPosted();
     loop_.runTimers();
+    const uint64_t pointerBefore = stage_.pointerInputs();
     // Events queued while this pass's input runs wait for the next pass.
     for (auto pending = std::exchange(queued_, {}); !pending.empty(); pending.pop_front()) pending.front()();
     if (input_) input_();
 
     const int64_t now = loop_.clock().uptime();
-    if (now < nextFrame_) return false;
+    if (now < nextFrame_) {
+        if (inputAtOnce_ && (stage_.pointerIsDown() || stage_.touchesDown() > 0) && stage_.pointerInputs() != pointerBefore) {
+            FrameTimes times;
+            renderAndPresent(times);
+            if (stats_ && times.rendered) stats_->frame(times);
+        }
+        return false;
+    }
     // Keep the cadence; after a stall (a slow frame, a suspended process) start again from now rather than
     // running the missed frames back to back.
     nextFrame_ += framePeriod();
@@ -35,6 +43,12 @@ bool FrameCycle::step() {
     ++frames_;
     FrameTimes times;
     times.step = FrameStats::since(t0);
+    renderAndPresent(times);
+    if (stats_) stats_->frame(times);
+    return true;
+}
+
+void FrameCycle::renderAndPresent(FrameTimes& times) {
     const auto t1 = std::chrono::steady_clock::now();
     times.rendered = present_ && renderer_.renderStage(stage_, frame_);
     times.render = FrameStats::since(t1);
@@ -45,8 +59,6 @@ bool FrameCycle::step() {
         times.present = presentMs_;
         for (const auto& r : renderer_.damage()) times.drawnPixels += static_cast<int64_t>(r.width()) * r.height();
     }
-    if (stats_) stats_->frame(times);
-    return true;
 }
 
 void FrameCycle::note(const std::string& text) {

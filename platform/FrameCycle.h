@@ -14,6 +14,7 @@ class Loop;
 class Stage;
 class Picture;
 class FrameStats;
+struct FrameTimes;
 
 // The one frame cycle of both backends. A pass runs, in this order: completions posted by workers, due timers,
 // input, and, when a display frame is due, the frame handlers followed by a render if anything changed. How time
@@ -52,6 +53,12 @@ public:
     void setFrameScale(double s) { renderer_.setFrameScale(s); }
     double frameScale() const { return renderer_.frameScale(); }
 
+    // While a finger is down, what its press or moves changed (a stroke's new elements, a fill) is drawn and
+    // presented in the same pass instead of at the next display frame. The frame handlers, the cadence and the
+    // timers are untouched: the extra frame shows the tree as input left it. Moves that came together in one pass
+    // are drawn once. Off by default (headless runs draw at their display frames only).
+    void setDrawInputAtOnce(bool on) { inputAtOnce_ = on; }
+
     // One pass of the cycle at the clock's current time; true when a display frame ran.
     bool step();
     // The uptime at which the next pass has work: the next display frame or the earliest timer.
@@ -65,6 +72,8 @@ public:
 
 private:
     int64_t framePeriod() const;
+    // Renders what changed and hands it to the presenter, timing both.
+    void renderAndPresent(FrameTimes& times);
     Loop& loop_;
     Stage& stage_;
     std::function<void()> input_;
@@ -76,6 +85,7 @@ private:
     double uploadMs_ = 0, presentMs_ = 0;
     int64_t nextFrame_ = 0; // the first frame is due at once
     int64_t frames_ = 0;
+    bool inputAtOnce_ = false;
 };
 
 } // namespace platform

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/FrameCycle.h"
 #include "platform/display/Stage.h"
+#include "platform/events/Event.h"
 #include "platform/raster/Picture.h"
 #include "platform/testing/TestRuntime.h"
 
@@ -78,4 +80,72 @@ TEST_F(FrameCycleTest, PictureDrawsTheStageOnDemandWithoutAPresenter) {
     rt.stage().setColor(0x336699);
     cycle.step();
     EXPECT_EQ(cycle.picture().getPixel32(5, 5), 0xFF336699u);
+}
+
+// With input drawn at once, a press or moves that change the stage while the pointer is down are presented in the
+// same pass; nothing else is (a move without a press, a change not made by input), the frame handlers do not run
+// and the cadence holds. Moves that come together are presented once.
+TEST_F(FrameCycleTest, InputWhileThePointerIsDownIsPresentedAtOnceWithoutAFrame) {
+    int presented = 0, frames = 0;
+    cycle.setPresenter([&](const platform::Picture&) { ++presented; });
+    auto frame = rt.rt().loop().onFrame([&] { ++frames; });
+    auto moved = rt.stage().addEventListener(platform::events::MOUSE_MOVE, [&](platform::Event&) { rt.stage().invalidate(); });
+    auto pressed = rt.stage().addEventListener(platform::events::MOUSE_DOWN, [&](platform::Event&) { rt.stage().invalidate(); });
+    ASSERT_TRUE(cycle.step());
+    ASSERT_EQ(presented, 1);
+    const int64_t due = cycle.nextWake();
+
+    struct Case {
+        const char* what;
+        bool atOnce;
+        std::function<void()> input;
+        int presents;
+    };
+    const std::vector<Case> cases = {
+        {"a move without a press", true, [&] { rt.stage().pointerMove(10, 10); }, 0},
+        {"a press", true, [&] { rt.stage().pointerDown(10, 10); }, 1},
+        {"three moves in one pass", true,
+         [&] {
+             for (int i = 1; i <= 3; ++i) rt.stage().pointerMove(10 + i, 10);
+         },
+         1},
+        {"a move, not drawn at once", false, [&] { rt.stage().pointerMove(20, 10); }, 0},
+        {"a move that changes nothing", true, [&] { moved.disconnect(); rt.stage().pointerMove(30, 10); }, 0},
+    };
+    int64_t now = 0;
+    for (const auto& c : cases) {
+        cycle.setDrawInputAtOnce(c.atOnce);
+        rt.clock().advanceTo(++now);
+        const int before = presented;
+        cycle.queueInput(c.input);
+        EXPECT_FALSE(cycle.step()) << c.what;
+        EXPECT_EQ(presented - before, c.presents) << c.what;
+        cycle.picture(); // what the case left changed is drawn, so the next starts clean
+    }
+    rt.clock().advanceTo(++now);
+    rt.stage().invalidate();
+    cycle.queueInput([] {});
+    EXPECT_FALSE(cycle.step());
+    EXPECT_EQ(frames, 1) << "no frame handler ran between the frames";
+    EXPECT_EQ(cycle.nextWake(), due) << "the cadence holds";
+    rt.clock().advanceTo(due);
+    const int before = presented;
+    ASSERT_TRUE(cycle.step());
+    EXPECT_EQ(presented - before, 1) << "the change no input made waits for the frame";
+    rt.stage().pointerUp(30, 10); // a press on the stage itself holds the stage until it is released
+
+    // A finger still down after the first one lifted (so no pointer is down) is drawn at once too.
+    rt.stage().setMultitouchMode("touchPoint");
+    auto touched = rt.stage().addEventListener(platform::events::TOUCH_MOVE, [&](platform::Event&) { rt.stage().invalidate(); });
+    rt.stage().touchBegin(1, 10, 10);
+    rt.stage().touchBegin(2, 50, 50);
+    rt.stage().touchEnd(1, 10, 10);
+    ASSERT_FALSE(rt.stage().pointerIsDown());
+    cycle.picture();
+    rt.clock().advanceTo(due + 1);
+    const int fingerBefore = presented;
+    cycle.queueInput([&] { rt.stage().touchMove(2, 60, 60); });
+    EXPECT_FALSE(cycle.step());
+    EXPECT_EQ(presented - fingerBefore, 1) << "a second finger's move";
+    rt.stage().touchEnd(2, 60, 60);
 }

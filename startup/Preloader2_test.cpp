@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +13,10 @@
 
 #include <unistd.h>
 
+#include "platform/display/DrawnLook.h"
 #include "platform/display/Stage.h"
+#include "platform/display/SvgGraphic.h"
+#include "platform/raster/Picture.h"
 #include "platform/testing/TestRuntime.h"
 #include "core/GlobalVarContainer.h"
 
@@ -310,3 +315,27 @@ TEST(Preloader, WindowsTakesTheStageItselfOthersTheScreen) {
 }
 
 } // namespace
+
+// The build draws the splash ahead at the device's size and the first frame reads it from there: it must be the very
+// picture that drawing the splash's SVG gives.
+TEST(Preloader, TheSplashDrawnAheadIsThePictureItsSvgGives) {
+    const char* dir = std::getenv("GLIMMER_APP_DIR");
+    ASSERT_TRUE(dir && *dir);
+    const std::filesystem::path app = dir, svg = app / "graphics/preloadmovie/1.svg";
+    auto read = platform::readDrawnLook(app / "drawn/preloadmovie/1.drawn", platform::fileHash(svg), 1, 1, true);
+    ASSERT_TRUE(read) << "the build draws the splash ahead from the SVG it ships";
+    auto graphic = platform::SvgGraphic::load(svg);
+    ASSERT_TRUE(graphic);
+    const platform::DrawnLook now = graphic->drawNow(1, 1, true);
+    EXPECT_EQ(read->originX, now.originX);
+    EXPECT_EQ(read->originY, now.originY);
+    const platform::Picture &a = *read->picture, &b = *now.picture;
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    b.flush();
+    for (int y = 0; y < a.height(); ++y)
+        ASSERT_EQ(std::memcmp(a.data() + static_cast<size_t>(y) * (a.stride() / 4), b.data() + static_cast<size_t>(y) * (b.stride() / 4),
+                              static_cast<size_t>(a.width()) * 4),
+                  0)
+            << "row " << y;
+}

@@ -135,6 +135,7 @@ bool releasedOn(const DisplayObjectPtr& hit, const DisplayObjectPtr& pressed) {
 } // namespace
 
 void Stage::pointerDown(double sx, double sy) {
+    ++pointerInputs_;
     if (inputOverlay_ && inputOverlay_(PointerPhase::Down, sx, sy)) return;
     pressAt(hitTarget(sx, sy), sx, sy);
 }
@@ -145,6 +146,7 @@ void Stage::pressAt(const DisplayObjectPtr& t, double sx, double sy) {
 }
 
 void Stage::pointerMove(double sx, double sy) {
+    ++pointerInputs_;
     if (inputOverlay_ && inputOverlay_(PointerPhase::Move, sx, sy)) return;
     DisplayObjectPtr t = hitTarget(sx, sy);
     dispatchMouse(t, events::MOUSE_MOVE, sx, sy);
@@ -169,6 +171,7 @@ Stage::Touch* Stage::findTouch(int64_t id) {
 }
 
 void Stage::touchBegin(int64_t id, double sx, double sy) {
+    ++pointerInputs_;
     // A number that is still down lost its end (the backend missed it): that finger ends where it was last.
     if (const Touch* old = findTouch(id)) {
         const double ox = old->x, oy = old->y;
@@ -199,6 +202,7 @@ void Stage::touchBegin(int64_t id, double sx, double sy) {
 void Stage::touchMove(int64_t id, double sx, double sy) {
     Touch* found = findTouch(id);
     if (!found) return;
+    ++pointerInputs_;
     found->x = sx;
     found->y = sy;
     const Touch t = *found;

@@ -56,6 +56,9 @@ public:
     void touchMove(int64_t id, double sx, double sy);
     void touchEnd(int64_t id, double sx, double sy);
     size_t touchesDown() const { return touches_.size(); }
+    // Presses and moves delivered so far, of the pointer and of every finger: whoever draws the screen tells from it
+    // that input came.
+    uint64_t pointerInputs() const { return pointerInputs_; }
     // What the backend lays over the display tree (the advertising extension's views) sees pointer input first;
     // what it takes (it returns true) the display tree never hears of.
     enum class PointerPhase { Down, Move, Up };
@@ -100,6 +103,7 @@ private:
     double frameRate_ = 30;
     std::string quality_ = "high", align_ = "", scaleMode_ = "showAll", multitouch_ = "none";
     DisplayObjectPtr pressed_;
+    uint64_t pointerInputs_ = 0;
     std::function<bool(PointerPhase, double, double)> inputOverlay_;
     std::function<bool(double, double)> touchOverlay_;
     std::vector<Touch> touches_;

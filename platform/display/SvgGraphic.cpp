@@ -247,13 +247,15 @@ std::optional<uint32_t> flatColorOf(const pugi::xml_node& svg, double width, dou
 }
 } // namespace
 
-std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file) {
+std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file, const std::filesystem::path& drawnAhead) {
     startSvgParser();
     pugi::xml_document doc;
     if (!doc.load_file(file.c_str())) return nullptr;
     pugi::xml_node svg = doc.child("svg");
     if (!svg) return nullptr;
     auto g = std::shared_ptr<SvgGraphic>(new SvgGraphic());
+    g->file_ = file;
+    g->drawnAhead_ = drawnAhead;
     g->width_ = num(svg, "width");
     g->height_ = num(svg, "height");
     if (g->width_ <= 0 || g->height_ <= 0) return nullptr;
@@ -400,7 +402,7 @@ std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, 
     }
     if (drawHere) {
         try {
-            mine.set_value(draw(id, sx, sy, antialias));
+            mine.set_value(drawOrRead(id, sx, sy, antialias));
             // Let go of while it was being drawn: it stays out of the cache (the caller still gets it).
             std::lock_guard guard(cacheLock_);
             std::erase_if(cache_[id], [&](const CacheEntry& e) { return e.released && e.sx == sx && e.sy == sy && e.aa == antialias; });
@@ -506,6 +508,22 @@ SvgGraphic::Drawn SvgGraphic::draw(const std::string& id, double sx, double sy, 
     return trimmed({std::move(pic), x0, y0});
 }
 
+SvgGraphic::Drawn SvgGraphic::drawOrRead(const std::string& id, double sx, double sy, bool antialias) const {
+    std::error_code ec;
+    if (id.empty() && !drawnAhead_.empty() && std::filesystem::is_regular_file(drawnAhead_, ec)) {
+        if (auto look = readDrawnLook(drawnAhead_, fileHash(file_), sx, sy, antialias)) {
+            made_.fetch_add(1);
+            return {std::move(look->picture), look->originX, look->originY};
+        }
+    }
+    return draw(id, sx, sy, antialias);
+}
+
+DrawnLook SvgGraphic::drawNow(double sx, double sy, bool antialias) const {
+    Drawn d = draw("", sx, sy, antialias);
+    return {std::move(d.pic), d.ox, d.oy};
+}
+
 SvgGraphic::Drawn SvgGraphic::trimmed(Drawn drawn) {
     // The room left for effects is mostly empty: only the box of pixels that are not fully transparent (value 0,
     // which drawing over anything leaves as it was) is kept, placed where it was. The gate's keys, the chooser's
@@ -539,8 +557,10 @@ std::vector<std::shared_ptr<SvgGraphic>> loadGraphicClass(const std::string& cla
     if (it != loaded.end()) return it->second;
     std::vector<std::shared_ptr<SvgGraphic>> looks;
     if (const auto dir = appGraphicClassFolder(className); !dir.empty()) {
+        // Looks drawn ahead lie in the application folder's drawn/, beside graphics/.
+        const auto drawn = dir.parent_path().parent_path() / "drawn" / className;
         for (int i = 1;; ++i) {
-            auto g = SvgGraphic::load(dir / (std::to_string(i) + ".svg"));
+            auto g = SvgGraphic::load(dir / (std::to_string(i) + ".svg"), drawn / (std::to_string(i) + ".drawn"));
             if (!g) break;
             looks.push_back(g);
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/DrawnLook.h"
 #include "platform/display/Rect.h"
 #include "platform/display/TextField.h"
 
@@ -35,8 +36,10 @@ public:
         TextFormat format;
     };
 
-    // nullptr when the file is missing or not a usable SVG.
-    static std::shared_ptr<SvgGraphic> load(const std::filesystem::path& file);
+    // nullptr when the file is missing or not a usable SVG. `drawnAhead`, when given, may hold the look's own art
+    // drawn ahead at one scale (DrawnLook.h): a picture asked for at that scale is read from it instead of drawn.
+    static std::shared_ptr<SvgGraphic> load(const std::filesystem::path& file,
+                                            const std::filesystem::path& drawnAhead = {});
     ~SvgGraphic();
 
     double width() const { return width_; }
@@ -56,6 +59,8 @@ public:
     // look): drawn as a fill, it needs no picture (a full-screen backdrop would otherwise hold a screen-sized one).
     // Kept here, since a recorded frame refers to its fills until it is drawn.
     const std::vector<Graphics::Fill>& flatFill() const { return flatFill_; }
+    // The look's own art drawn now at the given scale, as rendered() would give it: for drawing it ahead.
+    DrawnLook drawNow(double sx, double sy, bool antialias) const;
     // Pictures of art drawn so far (not taken from a cache), by all graphics.
     static uint64_t picturesMade() { return made_.load(); }
     // The clips that show this graphic. The cache keeps pictures only while one lives: a screen that closed (a
@@ -75,6 +80,8 @@ private:
         double ox, oy;
     };
     Drawn draw(const std::string& id, double sx, double sy, bool antialias) const;
+    // The drawn-ahead picture when there is one for this request, else draw().
+    Drawn drawOrRead(const std::string& id, double sx, double sy, bool antialias) const;
     static Drawn trimmed(Drawn drawn);
     // A document of the named parts whose whole viewport is `region` (in the graphic's coordinates), for drawing
     // a part with effects into a picture much smaller than the graphic; nullptr when the graphic needs none.
@@ -85,6 +92,7 @@ private:
     static inline std::atomic<uint64_t> made_{0};
     mutable std::atomic<int> users_{0};
     double width_ = 0, height_ = 0;
+    std::filesystem::path file_, drawnAhead_;
     std::vector<Part> parts_;
     std::vector<Text> texts_;
     std::string baseXml_, partsXml_; // without named parts and texts / the named parts and what they refer to

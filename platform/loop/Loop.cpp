@@ -10,6 +10,7 @@ void Loop::post(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(mutex_);
     posted_.push_back(std::move(fn));
     cv_.notify_all();
+    if (waker_) waker_();
 }
 
 void Loop::endWork() {

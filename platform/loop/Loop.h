@@ -56,6 +56,17 @@ public:
     void settle(std::chrono::milliseconds limit);
     // Blocks until a task is posted or the time runs out (the desktop loop's idle wait).
     void waitForPost(std::chrono::milliseconds limit);
+    // Whether a posted task waits to run.
+    bool hasPosted() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !posted_.empty();
+    }
+    // Called on the posting thread with every post (under the loop's lock, so that once it is replaced the old one
+    // is not running): a backend whose idle wait is its window system's own wakes it here. None: none is called.
+    void setWaker(std::function<void()> wake) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waker_ = std::move(wake);
+    }
 
     // Display frames: handlers run once per frame, in subscription order.
     Connection onFrame(std::function<void()> fn);
@@ -71,6 +82,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> posted_;
+    std::function<void()> waker_;
     std::atomic<int> inFlight_{0};
     uint64_t workGeneration_ = 0;    // changes with every begin and end of work (under mutex_)
     uint64_t stalledGeneration_ = ~0ULL;

@@ -1,11 +1,7 @@
 #include "platform/media/MediaDecoder.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -15,9 +11,20 @@ extern "C" {
 #include <mutex>
 #include <vector>
 
+#include "platform/media/FfmpegLibraries.h"
+
 namespace platform::media {
 
 namespace {
+
+// FFmpeg's functions, once open() has found its libraries.
+const FfmpegLibraries& ff() {
+    static const FfmpegLibraries* const libs = [] {
+        std::string error;
+        return ffmpegLibraries(error);
+    }();
+    return *libs;
+}
 
 // Demuxers by kind. The pipe demuxers recognise a picture by its content, never by a file name pattern; none
 // of the video ones follows references to other files or addresses.
@@ -26,14 +33,14 @@ constexpr const char* kVideoFormats = "mov,mp4,m4a,3gp,3g2,mj2,avi,flv,live_flv"
 
 std::string avError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
+    ff().av_strerror(code, buf, sizeof buf);
     return buf;
 }
 
 void quietLibraries() {
     // Damaged files are an expected input; the libraries' own messages would only fill the terminal.
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] { ff().av_log_set_level(AV_LOG_QUIET); });
 }
 
 // The picture demuxer for a file's first bytes; nullptr when they are not a PNG, JPEG or GIF signature. Chosen
@@ -48,11 +55,11 @@ const AVInputFormat* pictureFormatOf(const std::filesystem::path& file) {
     if (std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0) name = "png_pipe";
     else if (b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) name = "jpeg_pipe";
     else if (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0) name = "gif";
-    return name ? av_find_input_format(name) : nullptr;
+    return name ? ff().av_find_input_format(name) : nullptr;
 }
 
 bool hasAlpha(int format) {
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+    const AVPixFmtDescriptor* d = ff().av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
     return d && (d->flags & (AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL));
 }
 
@@ -66,11 +73,11 @@ struct MediaDecoder::Av {
     SwsContext* sws = nullptr;
     int stream = -1;
     ~Av() {
-        sws_freeContext(sws);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&fmt);
+        ff().sws_freeContext(sws);
+        ff().av_frame_free(&frame);
+        ff().av_packet_free(&packet);
+        ff().avcodec_free_context(&codec);
+        ff().avformat_close_input(&fmt);
     }
 };
 
@@ -78,6 +85,7 @@ MediaDecoder::~MediaDecoder() = default;
 
 std::unique_ptr<MediaDecoder> MediaDecoder::open(const std::filesystem::path& file, MediaKind kind, const MediaLimits& limits,
                                                  std::string& error) {
+    if (!ffmpegLibraries(error)) return nullptr;
     quietLibraries();
     std::unique_ptr<MediaDecoder> d(new MediaDecoder());
     d->file_ = file;
@@ -104,7 +112,7 @@ bool MediaDecoder::openInput(std::string& error) {
         error = "a picture file larger than " + std::to_string(limits_.maxPictureFileBytes) + " bytes";
         return false;
     }
-    av_->fmt = avformat_alloc_context();
+    av_->fmt = ff().avformat_alloc_context();
     if (!av_->fmt) {
         error = "out of memory";
         return false;
@@ -115,11 +123,11 @@ bool MediaDecoder::openInput(std::string& error) {
         error = "not a png, jpeg or gif picture";
         return false;
     }
-    av_->fmt->format_whitelist = av_strdup(image ? kImageFormats : kVideoFormats);
-    av_->fmt->protocol_whitelist = av_strdup("file");
+    av_->fmt->format_whitelist = ff().av_strdup(image ? kImageFormats : kVideoFormats);
+    av_->fmt->protocol_whitelist = ff().av_strdup("file");
     // The "file:" prefix keeps a colon in a file name from being read as another protocol.
     const std::string url = "file:" + std::filesystem::absolute(file_, ec).string();
-    if (int r = avformat_open_input(&av_->fmt, url.c_str(), forced, nullptr); r < 0) {
+    if (int r = ff().avformat_open_input(&av_->fmt, url.c_str(), forced, nullptr); r < 0) {
         error = image ? "not a png, jpeg or gif picture" : "not an mp4, avi or flv video";
         (void)r;
         return false;
@@ -128,16 +136,16 @@ bool MediaDecoder::openInput(std::string& error) {
         // Stream facts of the containers that need probing (flv); every decoder it opens has the same pixel cap.
         std::vector<AVDictionary*> opts(av_->fmt->nb_streams, nullptr);
         const std::string cap = std::to_string(limits_.maxPixels);
-        for (auto& o : opts) av_dict_set(&o, "max_pixels", cap.c_str(), 0);
-        const int r = avformat_find_stream_info(av_->fmt, opts.empty() ? nullptr : opts.data());
-        for (auto& o : opts) av_dict_free(&o);
+        for (auto& o : opts) ff().av_dict_set(&o, "max_pixels", cap.c_str(), 0);
+        const int r = ff().avformat_find_stream_info(av_->fmt, opts.empty() ? nullptr : opts.data());
+        for (auto& o : opts) ff().av_dict_free(&o);
         if (r < 0) {
             error = "unreadable video: " + avError(r);
             return false;
         }
     }
     const AVCodec* codec = nullptr;
-    av_->stream = av_find_best_stream(av_->fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    av_->stream = ff().av_find_best_stream(av_->fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (av_->stream < 0 || !codec) {
         error = "no picture stream";
         return false;
@@ -149,8 +157,8 @@ bool MediaDecoder::openInput(std::string& error) {
         error = "picture too large (" + std::to_string(dw) + "x" + std::to_string(dh) + ")";
         return false;
     }
-    av_->codec = avcodec_alloc_context3(codec);
-    if (!av_->codec || avcodec_parameters_to_context(av_->codec, st->codecpar) < 0) {
+    av_->codec = ff().avcodec_alloc_context3(codec);
+    if (!av_->codec || ff().avcodec_parameters_to_context(av_->codec, st->codecpar) < 0) {
         error = "cannot set up the decoder";
         return false;
     }
@@ -158,12 +166,12 @@ bool MediaDecoder::openInput(std::string& error) {
     av_->codec->max_pixels = limits_.maxPixels;
     av_->codec->thread_count = 1;
     if (image) av_->codec->err_recognition |= AV_EF_EXPLODE | AV_EF_CRCCHECK | AV_EF_BITSTREAM;
-    if (int r = avcodec_open2(av_->codec, codec, nullptr); r < 0) {
+    if (int r = ff().avcodec_open2(av_->codec, codec, nullptr); r < 0) {
         error = "cannot open the decoder: " + avError(r);
         return false;
     }
-    av_->packet = av_packet_alloc();
-    av_->frame = av_frame_alloc();
+    av_->packet = ff().av_packet_alloc();
+    av_->frame = ff().av_frame_alloc();
     if (!av_->packet || !av_->frame) {
         error = "out of memory";
         return false;
@@ -187,22 +195,22 @@ std::optional<DecodedFrame> MediaDecoder::next(std::string& error, PicturePtr re
     int packetsWithoutPicture = 0;
     int badPackets = 0;
     for (;;) {
-        int r = avcodec_receive_frame(av_->codec, av_->frame);
+        int r = ff().avcodec_receive_frame(av_->codec, av_->frame);
         if (r == 0) {
             AVFrame* f = av_->frame;
             const bool damaged = f->decode_error_flags != 0 || (f->flags & AV_FRAME_FLAG_CORRUPT);
             if (damaged && (kind_ == MediaKind::Image || framesThisPass_ == 0)) {
-                av_frame_unref(f);
+                ff().av_frame_unref(f);
                 error = "damaged picture";
                 return std::nullopt;
             }
             if (damaged) { // a damaged frame inside a video is passed over, as a player would
-                av_frame_unref(f);
+                ff().av_frame_unref(f);
                 continue;
             }
             PicturePtr pic = convert(error, std::move(reuse));
             if (!pic) {
-                av_frame_unref(f);
+                ff().av_frame_unref(f);
                 return std::nullopt;
             }
             DecodedFrame out;
@@ -215,17 +223,17 @@ std::optional<DecodedFrame> MediaDecoder::next(std::string& error, PicturePtr re
                 ptsMs = lastPtsMs_ < 0 ? 0 : lastPtsMs_ + nominalFrameMs_;
             } else {
                 if (firstTs_ == INT64_MIN) firstTs_ = ts;
-                ptsMs = av_rescale_q(ts - firstTs_, st->time_base, AVRational{1, 1000});
+                ptsMs = ff().av_rescale_q(ts - firstTs_, st->time_base, AVRational{1, 1000});
             }
             // The timeline only moves forward within one pass through the file.
             if (framesThisPass_ > 0 && ptsMs <= lastPtsMs_) ptsMs = lastPtsMs_ + 1;
             if (framesThisPass_ == 0) ptsMs = std::max<int64_t>(0, ptsMs);
-            int64_t dur = f->pkt_duration > 0 ? av_rescale_q(f->pkt_duration, st->time_base, AVRational{1, 1000}) : 0;
+            int64_t dur = f->pkt_duration > 0 ? ff().av_rescale_q(f->pkt_duration, st->time_base, AVRational{1, 1000}) : 0;
             out.ptsMs = ptsMs;
             out.durationMs = dur > 0 ? dur : nominalFrameMs_;
             lastPtsMs_ = ptsMs;
             ++framesThisPass_;
-            av_frame_unref(f);
+            ff().av_frame_unref(f);
             return out;
         }
         if (r == AVERROR_EOF) return std::nullopt;
@@ -234,27 +242,27 @@ std::optional<DecodedFrame> MediaDecoder::next(std::string& error, PicturePtr re
             return std::nullopt;
         }
         if (sentEof_) return std::nullopt;
-        r = av_read_frame(av_->fmt, av_->packet);
+        r = ff().av_read_frame(av_->fmt, av_->packet);
         if (r < 0) {
             if (r != AVERROR_EOF && kind_ == MediaKind::Image) {
                 error = "truncated file";
                 return std::nullopt;
             }
-            avcodec_send_packet(av_->codec, nullptr);
+            ff().avcodec_send_packet(av_->codec, nullptr);
             sentEof_ = true;
             continue;
         }
         if (av_->packet->stream_index != av_->stream) {
-            av_packet_unref(av_->packet);
+            ff().av_packet_unref(av_->packet);
             continue;
         }
         if (++packetsWithoutPicture > limits_.maxPacketsBeforePicture) {
-            av_packet_unref(av_->packet);
+            ff().av_packet_unref(av_->packet);
             error = "no picture in the first packets";
             return std::nullopt;
         }
-        r = avcodec_send_packet(av_->codec, av_->packet);
-        av_packet_unref(av_->packet);
+        r = ff().avcodec_send_packet(av_->codec, av_->packet);
+        ff().av_packet_unref(av_->packet);
         if (r < 0 && r != AVERROR(EAGAIN)) {
             if (kind_ == MediaKind::Image || framesThisPass_ == 0 || ++badPackets > 30) {
                 error = "cannot decode: " + avError(r);
@@ -277,7 +285,7 @@ PicturePtr MediaDecoder::convert(std::string& error, PicturePtr reuse) {
         ow = std::max(1, static_cast<int>(std::lround(w * s)));
         oh = std::max(1, static_cast<int>(std::lround(h * s)));
     }
-    av_->sws = sws_getCachedContext(av_->sws, w, h, static_cast<AVPixelFormat>(f->format), ow, oh, AV_PIX_FMT_RGB32,
+    av_->sws = ff().sws_getCachedContext(av_->sws, w, h, static_cast<AVPixelFormat>(f->format), ow, oh, AV_PIX_FMT_RGB32,
                                     SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
     if (!av_->sws) {
         error = "unsupported pixel format";
@@ -289,7 +297,7 @@ PicturePtr MediaDecoder::convert(std::string& error, PicturePtr reuse) {
     pic->flush();
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pic->data()), nullptr, nullptr, nullptr};
     int dstStride[4] = {pic->stride(), 0, 0, 0};
-    if (sws_scale(av_->sws, f->data, f->linesize, 0, h, dst, dstStride) <= 0) {
+    if (ff().sws_scale(av_->sws, f->data, f->linesize, 0, h, dst, dstStride) <= 0) {
         error = "cannot convert the picture";
         return nullptr;
     }
@@ -313,12 +321,12 @@ PicturePtr MediaDecoder::convert(std::string& error, PicturePtr reuse) {
 
 bool MediaDecoder::rewind(std::string& error) {
     if (!av_ || !av_->fmt) return openInput(error);
-    const bool seeked = av_seek_frame(av_->fmt, av_->stream, av_->fmt->streams[av_->stream]->start_time == AV_NOPTS_VALUE
+    const bool seeked = ff().av_seek_frame(av_->fmt, av_->stream, av_->fmt->streams[av_->stream]->start_time == AV_NOPTS_VALUE
                                                                  ? 0
                                                                  : av_->fmt->streams[av_->stream]->start_time,
                                       AVSEEK_FLAG_BACKWARD) >= 0;
     if (seeked) {
-        avcodec_flush_buffers(av_->codec);
+        ff().avcodec_flush_buffers(av_->codec);
         sentEof_ = false;
         framesThisPass_ = 0;
         lastPtsMs_ = -1;

@@ -19,6 +19,7 @@
 #include "platform/raster/Picture.h"
 #include "platform/sdl/SdlAdOverlay.h"
 #include "platform/sdl/FrameScaleChoice.h"
+#include "platform/sdl/IdleWait.h"
 #include "platform/sdl/ScaledDamage.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SoftwareGl.h"
@@ -135,6 +136,8 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         networkWatch = std::make_unique<NetworkChangeWatcher>([&stage] { stage.dispatchEvent(events::NETWORK_CHANGE); });
     Loop& loop = rt.loop();
     FrameCycle& cycle = rt.frames();
+    IdleWait idle(loop);
+    cycle.setDrawInputAtOnce(true);
     bool running = true, uploaded = false;
     PointerState pointer;
     StageView view{ww, wh, sw, sh};
@@ -271,9 +274,9 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         if (rt.quitRequested()) running = false;
         // The ad views change on their own (a banner arrives, an interstitial closes): present them too.
         if (adViews.changed()) present();
-        // Sleep until the next frame or timer, waking for posted work; input waits at most a few milliseconds.
+        // Sleep until the next frame or timer, waking for input and posted work.
         const int64_t wait = cycle.nextWake() - rt.clock().uptime();
-        if (running && wait > 0) loop.waitForPost(std::chrono::milliseconds(std::min<int64_t>(wait, 10)));
+        if (running && wait > 0) idle.wait(std::min<int64_t>(wait, 10));
     }
     cycle.setInputSource(nullptr);
     cycle.setPresenter(nullptr);
@@ -284,6 +287,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     titleReset.cancel();
     soundOpen.cancel();
     adViews.release();
+    loop.setWaker(nullptr); // nothing wakes SDL once it is gone
     if (tex) SDL_DestroyTexture(tex);
     if (ren) SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);

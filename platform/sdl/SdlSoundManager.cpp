@@ -1,10 +1,10 @@
 #include "platform/sdl/SdlSoundManager.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "platform/Runtime.h"
 #include "platform/sdl/DeferredSound.h"
+#include "platform/sdl/MixerLibrary.h"
 
 namespace platform::sdl {
 
@@ -14,28 +14,31 @@ std::atomic<SdlSoundManager*> gInstance{nullptr};
 std::atomic<Loop*> gLoop{nullptr};
 // A track that cannot be opened counts as played after this long, so a chain moves on without spinning.
 constexpr int64_t kFailedTrackMs = 1000;
+
+// The mixer's functions, once the manager has found its library.
+const MixerLibrary& mix() { return *mixerLibrary(); }
 } // namespace
 
 SdlSoundManager::SdlSoundManager() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        Mix_Quit();
+    if (!mixerLibrary() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    mix().Mix_Init(MIX_INIT_MP3);
+    if (mix().Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        mix().Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     open_ = true;
     gInstance = this;
-    Mix_HookMusicFinished(&SdlSoundManager::musicFinished);
+    mix().Mix_HookMusicFinished(&SdlSoundManager::musicFinished);
 }
 
 SdlSoundManager::~SdlSoundManager() {
     if (!open_) return;
-    Mix_HookMusicFinished(nullptr);
+    mix().Mix_HookMusicFinished(nullptr);
     gInstance = nullptr;
     stopCurrent();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix().Mix_CloseAudio();
+    mix().Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -50,9 +53,9 @@ void SdlSoundManager::stopCurrent() {
     ++generation_; // a completion already on its way belongs to the old track
     if (music_) {
         halting_ = true; // halting calls the finished hook at once; that is not an end of the track
-        Mix_HaltMusic();
+        mix().Mix_HaltMusic();
         halting_ = false;
-        Mix_FreeMusic(static_cast<Mix_Music*>(music_));
+        mix().Mix_FreeMusic(static_cast<Mix_Music*>(music_));
         music_ = nullptr;
     }
     onComplete_ = nullptr;
@@ -72,16 +75,16 @@ void SdlSoundManager::play(const std::string& group, const std::string& track, s
     if (g == tracks_.end()) return;
     const auto t = g->second.find(track);
     if (t == g->second.end()) return;
-    Mix_Music* m = Mix_LoadMUS(t->second.string().c_str());
-    if (!m || Mix_PlayMusic(m, 1) != 0) {
-        if (m) Mix_FreeMusic(m);
+    Mix_Music* m = mix().Mix_LoadMUS(t->second.string().c_str());
+    if (!m || mix().Mix_PlayMusic(m, 1) != 0) {
+        if (m) mix().Mix_FreeMusic(m);
         const uint64_t gen = generation_;
         failed_ = platform::runtime().loop().delay(kFailedTrackMs, [this, gen] { finished(gen); });
         return;
     }
     music_ = m;
     if (keepPaused) {
-        Mix_PauseMusic();
+        mix().Mix_PauseMusic();
         paused_ = true;
     }
 }
@@ -102,7 +105,7 @@ void SdlSoundManager::finished(uint64_t generation) {
     auto done = std::move(onComplete_);
     onComplete_ = nullptr;
     if (music_) {
-        Mix_FreeMusic(static_cast<Mix_Music*>(music_));
+        mix().Mix_FreeMusic(static_cast<Mix_Music*>(music_));
         music_ = nullptr;
     }
     if (done) done();
@@ -113,13 +116,13 @@ void SdlSoundManager::pauseGroup(const std::string& group) {
     // Before its first track the group is remembered as paused, so that the track starts paused (--mute).
     group_ = group;
     paused_ = true;
-    if (music_) Mix_PauseMusic();
+    if (music_) mix().Mix_PauseMusic();
 }
 
 void SdlSoundManager::resumeGroup(const std::string& group) {
     if (!open_ || group != group_) return;
     paused_ = false;
-    if (music_) Mix_ResumeMusic();
+    if (music_) mix().Mix_ResumeMusic();
 }
 
 bool SdlSoundManager::isPlaying(const std::string& group) const {

@@ -26,7 +26,8 @@ while read -r mode path arrow target; do
   [ -f "$(realpath -m "$(dirname "$path")/$target")" ] || fail "$path points to $target, which is not installed here"
 done < "$work/fonts"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for p in fonts-noto-core fonts-droid-fallback; do
+# The fonts, and the libraries the app opens when it first needs them rather than links.
+for p in fonts-noto-core fonts-droid-fallback libavformat59 libavcodec59 libavutil57 libswscale6 libsdl2-mixer-2.0-0; do
   [[ ", $depends," == *", $p,"* || ", $depends," == *", $p ("* ]] || fail "Depends lacks $p: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "xdg-utils" ] || fail "Recommends is not xdg-utils"
