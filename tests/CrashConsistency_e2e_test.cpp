@@ -28,6 +28,7 @@
 #include "drawing/PictureKeeper.h"
 #include "platform/raster/Picture.h"
 #include "platform/storage/Storage.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/PromoServerProcess.h"
 
 extern char** environ;
@@ -86,8 +87,8 @@ fs::path programDir() { return fs::read_symlink("/proc/self/exe").parent_path().
 
 // Starts the command with its output thrown away; returns the process id.
 pid_t start(const std::vector<std::string>& cmd) {
-    std::vector<std::string> args = cmd;
-    args[0] = (programDir() / cmd[0]).string();
+    std::vector<std::string> args = glimmer_test::ProgramCommand(cmd[0]);
+    args.insert(args.end(), cmd.begin() + 1, cmd.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -8,6 +8,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 fail() { echo "install test: $*" >&2; exit 1; }
+# A cross build's programs run under its emulator (GLIMMER_EMULATOR, set by its CTest: tests/CMakeLists.txt).
+read -r -a emulator <<< "${GLIMMER_EMULATOR:-}"
 
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
@@ -44,14 +46,14 @@ fi
 # The installed app finds its files from its prefix: no build tree, no GLIMMER_APP_DIR.
 mkdir -p "$work/shots" "$work/storage"
 printf 'wait 4000\nshot chooser.png\ntap ButLang_0\nwait 3000\nshot main.png\ntree\n' > "$work/script.txt"
-(cd "$work" && env -u GLIMMER_APP_DIR "$prefix/bin/glimmer" --headless --offline --screen 720x1280 --storage "$work/storage" \
+(cd "$work" && env -u GLIMMER_APP_DIR "${emulator[@]}" "$prefix/bin/glimmer" --headless --offline --screen 720x1280 --storage "$work/storage" \
    --script "$work/script.txt" --shots "$work/shots" > "$work/tree.txt" 2> "$work/err.txt") \
   || { cat "$work/err.txt" >&2; fail "the installed app did not run its script"; }
 [ -s "$work/shots/main.png" ] || fail "no screenshot from the installed app"
 grep -q '"class":"ClassEffectIcon"' "$work/tree.txt" || fail "the installed app did not build its menu from the installed graphics"
-"$prefix/bin/glimmer" --version | grep -q "^glimmer [0-9]" || fail "--version"
+"${emulator[@]}" "$prefix/bin/glimmer" --version | grep -q "^glimmer [0-9]" || fail "--version"
 # The tool finds the installed application directory from libexec/glimmer: it copies the seed campaigns from there.
-env -u GLIMMER_APP_DIR "$prefix/libexec/glimmer/glimmer-tool" seed --storage "$work/tool-storage" > /dev/null \
+env -u GLIMMER_APP_DIR "${emulator[@]}" "$prefix/libexec/glimmer/glimmer-tool" seed --storage "$work/tool-storage" > /dev/null \
   || fail "the installed glimmer-tool did not seed a storage folder"
 [ -n "$(ls "$work/tool-storage/PromotionNew/Self" 2> /dev/null)" ] || fail "the installed glimmer-tool found no seed campaigns"
 echo "install test: ok"

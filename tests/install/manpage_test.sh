@@ -7,10 +7,12 @@ set -euo pipefail
 build="$1"
 page="$build/packaging/glimmer.1"
 fail() { echo "manual page test: $*" >&2; exit 1; }
+# A cross build's programs run under its emulator (GLIMMER_EMULATOR, set by its CTest: tests/CMakeLists.txt).
+read -r -a emulator <<< "${GLIMMER_EMULATOR:-}"
 [ -s "$page" ] || fail "no $page"
 [ -s "$page.gz" ] && gzip -t "$page.gz" || fail "no compressed $page.gz"
 
-help="$("$build/glimmer" --help)"
+help="$("${emulator[@]}" "$build/glimmer" --help)"
 # The page as text: roff's escaped hyphens as plain ones, font changes dropped.
 text="$(sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' "$page")"
 missing=""

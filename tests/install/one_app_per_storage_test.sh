@@ -6,13 +6,15 @@
 set -euo pipefail
 build="$1"
 fail() { echo "one app per storage folder: $*" >&2; exit 1; }
+# A cross build's programs run under its emulator (GLIMMER_EMULATOR, set by its CTest: tests/CMakeLists.txt).
+read -r -a emulator <<< "${GLIMMER_EMULATOR:-}"
 for tool in Xvfb xdotool; do command -v "$tool" > /dev/null || fail "$tool is missing (scripts/setup installs it)"; done
 
 # shellcheck source=tests/install/window_session.sh
 source "$(dirname "$0")/window_session.sh"
 mkdir -p "$work/storage"
 printf 'en,Droid Sans Fallback,true' > "$work/storage/lang.txt"
-open_window "$build/glimmer" --storage "$work/storage" --offline --mute
+open_window "${emulator[@]}" "$build/glimmer" --storage "$work/storage" --offline --mute
 first=$app
 
 printf 'wait 1000\n' > "$work/script.txt"
@@ -20,7 +22,7 @@ for mode in window headless; do
   args=(--storage "$work/storage" --offline --mute)
   [ "$mode" = headless ] && args=(--headless --storage "$work/storage" --script "$work/script.txt")
   status=0
-  timeout 60 "$build/glimmer" "${args[@]}" > "$work/$mode.out" 2> "$work/$mode.err" &
+  timeout 60 "${emulator[@]}" "$build/glimmer" "${args[@]}" > "$work/$mode.out" 2> "$work/$mode.err" &
   second=$!
   wait "$second" || status=$?
   [ "$status" -ne 0 ] || fail "a second start ($mode) on the same folder ran"
@@ -34,6 +36,6 @@ done
 kill -TERM "$first"
 wait "$first" || true
 app=""
-"$build/glimmer" --headless --storage "$work/storage" --script "$work/script.txt" > /dev/null 2> "$work/after.err" \
+"${emulator[@]}" "$build/glimmer" --headless --storage "$work/storage" --script "$work/script.txt" > /dev/null 2> "$work/after.err" \
   || { cat "$work/after.err" >&2; fail "a start after the first app quit failed"; }
 echo "one app per storage folder: ok"

@@ -12,11 +12,20 @@ namespace glimmer_test {
 
 ProgramRun RunGlimmer(const std::string& args, const fs::path& dir, const std::string& env) { return RunProgram("glimmer", args, dir, env); }
 
-ProgramRun RunProgram(const std::string& program, const std::string& args, const fs::path& dir, const std::string& env) {
+std::vector<std::string> ProgramCommand(const std::string& program) {
     // The programs sit at the top of the build tree, one folder above the test program.
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / program;
-    const std::string cmd = (env.empty() ? "" : "env " + env + " ") +
-        bin.string() + " " + args + " > " + (dir / "out").string() + " 2> " + (dir / "err").string();
+    std::vector<std::string> cmd;
+    std::istringstream emulator(GLIMMER_EMULATOR);
+    for (std::string word; emulator >> word;) cmd.push_back(word);
+    cmd.push_back(bin.string());
+    return cmd;
+}
+
+ProgramRun RunProgram(const std::string& program, const std::string& args, const fs::path& dir, const std::string& env) {
+    std::string cmd = env.empty() ? "" : "env " + env + " ";
+    for (const auto& part : ProgramCommand(program)) cmd += part + " ";
+    cmd += args + " > " + (dir / "out").string() + " 2> " + (dir / "err").string();
     fs::create_directories(dir);
     ProgramRun r;
     const int rc = std::system(cmd.c_str());

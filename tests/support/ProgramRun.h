@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace glimmer_test {
 
@@ -16,6 +17,10 @@ ProgramRun RunGlimmer(const std::string& args, const std::filesystem::path& dir,
 // The same for another program of the build tree (glimmer-tool, promo-server).
 ProgramRun RunProgram(const std::string& program, const std::string& args, const std::filesystem::path& dir,
                       const std::string& env = "");
+
+// How a program of this build tree (glimmer, glimmer-tool, promo-server) is started: its path, behind the emulator
+// that a cross build's programs run under (qemu-aarch64 for ARM64), else alone.
+std::vector<std::string> ProgramCommand(const std::string& program);
 
 // The example scripts of the source tree (tests/scripts).
 std::filesystem::path ScriptsDir();

@@ -1,4 +1,5 @@
 #include "tests/support/PromoServerProcess.h"
+#include "tests/support/ProgramRun.h"
 
 #include <chrono>
 #include <csignal>
@@ -44,10 +45,11 @@ fs::path PromoServerProcess::SampleTree() { return fs::path(GLIMMER_SOURCE_DIR) 
 PromoServerProcess::PromoServerProcess(std::vector<std::string> faults, fs::path root) {
     dir_ = fs::temp_directory_path() / ("glimmer-promo-server-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir_);
-    // The program sits at the top of the build tree, one folder above the test programs.
-    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "promo-server";
-    std::vector<std::string> args = {bin.string(), "--root", root.string(), "--port", "0", "--port-file", (dir_ / "port").string(),
-                                     "--log", (dir_ / "log.jsonl").string()};
+    std::vector<std::string> args = ProgramCommand("promo-server");
+    for (const std::string& a : {std::string("--root"), root.string(), std::string("--port"), std::string("0"),
+                                 std::string("--port-file"), (dir_ / "port").string(), std::string("--log"),
+                                 (dir_ / "log.jsonl").string()})
+        args.push_back(a);
     for (const auto& f : faults) {
         args.push_back("--fault");
         args.push_back(f);
