@@ -31,3 +31,13 @@ foreach(lib avutil swscale avcodec avformat)
 endforeach()
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${GLIMMER_FONT_PACKAGES};${GLIMMER_OPENED_PACKAGES}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# A cross build packages for the architecture it builds for (arm64 from aarch64-linux-gnu), and dpkg-shlibdeps, run
+# by cpack, then reads that architecture's libraries and their package names (packaging/CrossPackage.cmake.in).
+if(CMAKE_CROSSCOMPILING)
+  find_program(DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
+  execute_process(COMMAND ${DPKG_ARCHITECTURE} -t${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE GLIMMER_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${GLIMMER_DEB_ARCH})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/CrossPackage.cmake.in ${CMAKE_BINARY_DIR}/CrossPackage.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CrossPackage.cmake)
+endif()
