@@ -21,8 +21,11 @@ open_window() {
   "$@" > "$work/app.log" 2>&1 &
   app=$!
   win=""
-  # Up to 40 s: a sanitizer build on a loaded machine takes long to open its window.
-  for _ in $(seq 400); do
+  # Up to 40 s: a sanitizer build on a loaded machine takes long to open its window; a cross build's app under its
+  # emulator (GLIMMER_EMULATOR) on two busy cores takes longer still, up to 150 s.
+  local tenths=400
+  [ -n "${GLIMMER_EMULATOR:-}" ] && tenths=1500
+  for _ in $(seq "$tenths"); do
     win="$(xdotool search --onlyvisible --pid "$app" 2> /dev/null | head -1 || true)"
     [ -n "$win" ] && break
     sleep 0.1
