@@ -233,6 +233,13 @@ void write(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
+// A user past the first start, with the rating prompt answered: nothing but the canvas is in the way.
+void settledUser(const fs::path& st) {
+    write(st / "lang.txt", "en,Droid Sans Fallback,true");
+    write(st / "times.txt", "4");
+    write(st / "rating.txt", "10000");
+}
+
 fs::path seedDir() {
     const char* d = std::getenv("GLIMMER_APP_DIR");
     return fs::path(d ? d : (programDir() / "appdir").c_str()) / "AND_promotion";
@@ -319,9 +326,7 @@ std::vector<Scenario> scenarios() {
     // matrix holds, over a colored page): each write is its whole file, old or new, never half.
     Scenario kept{"kept picture",
                   [](const fs::path& st) {
-                      write(st / "lang.txt", "en,Droid Sans Fallback,true");
-                      write(st / "times.txt", "4");
-                      write(st / "rating.txt", "10000");
+                      settledUser(st);
                       PictureModel p;
                       p.drawAreaWidth = 1080;
                       p.drawAreaHeight = 1320.06;
@@ -361,9 +366,7 @@ std::vector<Scenario> scenarios() {
     // holds twelve saved pictures already (as many as the gallery makes thumbnails of at once, whatever a kill left).
     Scenario gallery{"gallery",
                      [](const fs::path& st) {
-                         write(st / "lang.txt", "en,Droid Sans Fallback,true");
-                         write(st / "times.txt", "4");
-                         write(st / "rating.txt", "10000");
+                         settledUser(st);
                          PictureModel model;
                          model.drawAreaWidth = 1080;
                          model.drawAreaHeight = 1320.06;
