@@ -111,16 +111,6 @@ platform::PicturePtr ColoringPages::ColoredPicture() const {
     return pic;
 }
 
-void ColoringPages::ShowColored(platform::PicturePtr colored) {
-    if (!innerColoring_ || !colored) return;
-    innerColoring_->removeChildren();
-    innerColoring_->addChild(std::make_shared<platform::Bitmap>(std::move(colored)));
-    Filled = true;
-    fills_.clear();
-    base_ = innerColoring_->numChildren() ? std::static_pointer_cast<platform::Bitmap>(innerColoring_->children().front())->picture() : nullptr;
-    fillChanged();
-}
-
 std::shared_ptr<const ColoringPages::FillState> ColoringPages::Fills() const {
     if (!fillState_) {
         auto state = std::make_shared<FillState>();

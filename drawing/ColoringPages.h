@@ -73,8 +73,6 @@ public:
     // The fills that make `layer` (a coloring layer of `art`'s page and size) out of the page as loaded: one touch
     // for every area of one colour that differs from it.
     static std::vector<PictureModel::Fill> FillsOf(const platform::Picture& layer, const PageArt& art);
-    // The coloring layer shows `colored` (a picture ColoredPicture() gave) as its one layer.
-    void ShowColored(platform::PicturePtr colored);
 
     // A touch on the coloring layer, in draw-area coordinates: the press fills where it lands, the drag fills at
     // every third move that has gone further than PartInch, the release merges the layers.
