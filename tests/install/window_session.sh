@@ -26,9 +26,17 @@ open_window() {
   local tenths=400
   [ -n "${GLIMMER_EMULATOR:-}" ] && tenths=1500
   for _ in $(seq "$tenths"); do
+    # The window is the one this process raised; on this private display it is also the only one named Glimmer.
     win="$(xdotool search --onlyvisible --pid "$app" 2> /dev/null | head -1 || true)"
+    [ -n "$win" ] || win="$(xdotool search --onlyvisible --name '^Glimmer' 2> /dev/null | head -1 || true)"
     [ -n "$win" ] && break
+    kill -0 "$app" 2> /dev/null || { cat "$work/app.log" >&2; fail "the app ended before its window showed"; }
     sleep 0.1
   done
-  [ -n "$win" ] || { cat "$work/app.log" >&2; fail "the app's window did not show"; }
+  if [ -z "$win" ]; then
+    cat "$work/app.log" >&2
+    echo "the display's windows:" >&2
+    xwininfo -root -tree 2>&1 | head -40 >&2 || true
+    fail "the app's window did not show"
+  fi
 }
