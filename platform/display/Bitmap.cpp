@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/display/Recorder.h"
-#include "platform/display/ScaledPictures.h"
 #include "platform/raster/Picture.h"
 
 namespace platform {
@@ -55,11 +54,8 @@ void Bitmap::draw(Recorder& rec, const Matrix& m, double alpha) {
         if (slot_) rec.compositeFromSlot(*slot_, x, y, alpha);
         else rec.compositeAt(*pic, x, y, alpha);
     } else if (const double s = rec.frameScale(); s != 1 && m.a == s && m.d == s && m.b == 0 && m.c == 0) {
-        // Untransformed on a stage drawn smaller: composited at whole pixels too, from a copy scaled once. The copy
-        // does not change when the picture is drawn on, so the step is recorded each frame to find out.
-        rec.recordedEachFrame();
-        if (auto copy = ScaledPictures::shared().get(pic, s))
-            rec.compositeHeld(std::move(copy), static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
+        // Untransformed on a stage drawn smaller: composited at whole pixels too, from a copy scaled once.
+        rec.compositeScaled(pic, slot_.get(), static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty)), alpha);
     } else if (slot_) {
         rec.paintFromSlot(*slot_, m, alpha, smoothing_);
     } else {

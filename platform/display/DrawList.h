@@ -50,8 +50,11 @@ struct DrawOp {
     PixelRect bounds;                                   // every pixel the step may change
     uint64_t node = 0;                                  // the stable id of the display object that drew it
     uint64_t signature = 0;                             // changes whenever what the step draws changes
-    uint64_t version = 0;                               // Composite, Paint: the picture's, when recorded
+    uint64_t version = 0;                               // Composite, Paint: the picture's (the source's), when recorded
     int keep = -1;                                      // the picture's place in the list's `keep` (-1: none)
+    // Composite of a held copy scaled to the frame's scale (Recorder::compositeScaled): the picture it was scaled
+    // from, whose version `version` is; the step is taken again while that holds.
+    const Picture* source = nullptr;
 };
 
 // A pass's steps, in order. Like a vector of them, but it keeps its room from pass to pass and can grow by a run

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/display/Bitmap.h"
@@ -15,6 +18,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/raster/Picture.h"
+#include "platform/testing/SamePixels.h"
 #include "platform/testing/TestRuntime.h"
 
 namespace {
@@ -183,6 +187,88 @@ TEST(FrameScale, DamageIsInTheFramesPixels) {
     ASSERT_EQ(r.damage().size(), 1u);
     EXPECT_EQ(r.damage()[0], (PixelRect{0, 0, 270, 480}));
     EXPECT_FALSE(r.renderStage(scene.stage(), frame));
+}
+
+class CountedBitmap : public Bitmap {
+public:
+    using Bitmap::Bitmap;
+    void draw(Recorder& rec, const Matrix& m, double alpha) override {
+        ++records;
+        Bitmap::draw(rec, m, alpha);
+    }
+    static inline std::atomic<int> records = 0;
+};
+
+// At a smaller scale as at the device's, a crowd whose elements only show a slot's next picture is not walked again:
+// the steps are taken with the copy of the new picture. A picture drawn on in place is noticed by the steps that show
+// it, and each frame is what a fresh render at that scale draws, on any number of threads.
+TEST(FrameScale, ACrowdShowingASlotsNextPictureIsTakenAgainWithItsCopy) {
+    platform::testing::TestRuntime rt{platform::testing::TestRuntime::Options{.width = 1080, .height = 1920, .storageDir = {}}};
+    std::vector<std::shared_ptr<Picture>> frames, own;
+    for (int i = 0; i < 4; ++i) frames.push_back(glowSprite(60 + 6 * i, 0x2080ff + 0x300000 * static_cast<uint32_t>(i)));
+    for (int i = 0; i < 3; ++i) own.push_back(glowSprite(40, 0x40ff40));
+    auto slot = std::make_shared<PictureSlot>();
+    slot->picture = frames[0];
+    auto crowd = std::make_shared<Sprite>();
+    std::mt19937 rng(3);
+    std::shared_ptr<Bitmap> showingSlot; // tells the stage that the slot's picture changed, as an element's phase does
+    for (int i = 0; i < 1500; ++i) {
+        auto holder = std::make_shared<Sprite>();
+        auto b = std::make_shared<CountedBitmap>(own[static_cast<size_t>(i) % own.size()], true);
+        if (i % 4 != 0) {
+            b->showSlot(slot);
+            showingSlot = b;
+        }
+        b->setPosition(-30, -30);
+        holder->addChild(b);
+        holder->setPosition(40 + rng() % 1000, 200 + rng() % 1500);
+        crowd->addChild(holder);
+    }
+    rt.stage().addChild(crowd);
+    auto next = [&](size_t i) {
+        slot->picture = frames[i];
+        showingSlot->slotChanged();
+    };
+    std::vector<int> atDevice; // the objects each change walks at the device's scale
+    for (const auto& [scale, threads] : {std::pair{1.0, 1}, {1.0, 4}, {0.5, 1}, {0.5, 4}}) {
+        SCOPED_TRACE(scale);
+        SCOPED_TRACE(threads);
+        Renderer live;
+        live.setThreads(threads);
+        live.setFrameScale(scale);
+        std::shared_ptr<Picture> frame;
+        ASSERT_TRUE(live.renderStage(rt.stage(), frame));
+        const struct {
+            const char* what;
+            std::function<void()> change;
+            int records; // -1: as many as at the device's scale
+        } cases[] = {
+            {"an idle frame", [] {}, 0},
+            {"the slot's next picture", [&] { next(1); }, 0},
+            {"and the one after", [&] { next(2); }, 0},
+            {"a picture drawn on in place",
+             [&] {
+                 own[0]->fillRect(10, 10, 20, 20, 0xFFFF0000u + 0x10u * static_cast<uint32_t>(threads));
+                 showingSlot->slotChanged(); // only the stage marked: no object that shows it changed
+             },
+             -1},
+            {"back to the first picture", [&] { next(0); }, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            CountedBitmap::records = 0;
+            c.change();
+            live.renderStage(rt.stage(), frame);
+            const size_t k = static_cast<size_t>(&c - cases);
+            if (threads == 1 && scale == 1.0) atDevice.push_back(CountedBitmap::records);
+            EXPECT_EQ(CountedBitmap::records, c.records >= 0 ? c.records : atDevice[k]);
+            Renderer fresh;
+            fresh.setFrameScale(scale);
+            std::shared_ptr<Picture> whole;
+            fresh.renderStage(rt.stage(), whole, true);
+            EXPECT_TRUE(platform::testing::samePixels(*frame, *whole));
+        }
+    }
 }
 
 // A picture is scaled once for all that show it, again when it changes, and the copies of another scale go.

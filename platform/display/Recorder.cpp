@@ -7,6 +7,7 @@
 #include "platform/display/FilterCache.h"
 #include "platform/display/Invariant.h"
 #include "platform/display/OpaqueCover.h"
+#include "platform/display/ScaledPictures.h"
 #include "platform/loop/WorkerPool.h"
 #include "platform/raster/Glow.h"
 #include "platform/raster/PictureSurfaces.h"
@@ -121,6 +122,46 @@ void Recorder::compositeHeld(std::shared_ptr<const Picture> src, int x, int y, d
     list_->ops.back().keep = static_cast<int>(list_->keep.size() - 1);
 }
 
+std::shared_ptr<const Picture> Recorder::scaledCopy(const std::shared_ptr<Picture>& src) {
+    const Picture* p = src.get();
+    const uint64_t version = p->version();
+    ScaledCopy& known = scaledCopies_[(reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ULL) >> 60];
+    if (known.source != p || known.version != version || !known.copy)
+        known = {p, version, ScaledPictures::shared().get(src, frameScale_)};
+    return known.copy;
+}
+
+void Recorder::compositeScaled(const std::shared_ptr<Picture>& src, const PictureSlot* slot, int x, int y, double alpha) {
+    std::shared_ptr<const Picture> copy = scaledCopy(src);
+    DrawOp op;
+    op.slot = slot;
+    if (!copy || !placeComposite(op, *copy, x, y, alpha)) {
+        if (slot) eachFrame_ = true; // the slot's next picture may draw
+        return;
+    }
+    op.source = src.get();
+    op.version = src->version(); // the copy itself never changes
+    signPicture(op);
+    list_->keep.push_back(std::move(copy));
+    list_->ops.back().keep = static_cast<int>(list_->keep.size() - 1);
+}
+
+bool Recorder::againScaled(DrawOp& op, std::shared_ptr<const Picture>& held) {
+    if (!op.slot) return op.source->version() == op.version; // the object's own picture, drawn on since or not
+    const std::shared_ptr<Picture>& now = op.slot->picture;
+    if (!now) return false;
+    // Placed afresh whatever the picture, as a slot's step is: the copy comes from the slot's picture now.
+    std::shared_ptr<const Picture> copy = scaledCopy(now);
+    if (!copy) return false;
+    const uint64_t rest = op.signature ^ pictureSignature(op.picture, op.version);
+    if (!placeComposite(op, *copy, op.x, op.y, op.alpha)) return false;
+    op.source = now.get();
+    op.version = now->version();
+    op.signature = rest ^ pictureSignature(op.picture, op.version);
+    held = std::move(copy);
+    return true;
+}
+
 void Recorder::fillRects(const std::vector<Graphics::Fill>& fills, const Matrix& m, double alpha) {
     eachFrame_ = true; // a container's fills may change before it says so: the step points at them
     PixelRect area;
@@ -230,9 +271,10 @@ void Recorder::drawWithFilters(DisplayObject& child, const Matrix& m, double alp
     compositeHeld(std::move(result), x0 + ox, y0 + oy, alpha);
 }
 
-bool Recorder::takeAgain(DrawOp& op) {
+bool Recorder::takeAgain(DrawOp& op, std::shared_ptr<const Picture>& held) {
     // A step shown from a slot takes the slot's picture now; one whose picture was drawn on since (or a slot that
     // shows nothing now) is recorded again.
+    if (op.source) return againScaled(op, held);
     return op.slot ? againFromSlot(op) : !op.picture || op.picture->version() == op.version;
 }
 
@@ -242,14 +284,19 @@ bool Recorder::takeRecorded(const RecordedSubtree& was) {
     if (pool_ && was.end - was.first >= kTakenInChunks) return takeInChunks(was);
     auto& ops = list_->ops;
     const size_t at = ops.size(), keptAt = list_->keep.size();
+    std::shared_ptr<const Picture> held;
     for (uint32_t i = was.first; i < was.end; ++i) {
         DrawOp op = from[i];
-        if (!takeAgain(op)) {
+        if (!takeAgain(op, held)) {
             ops.resize(at);
             list_->keep.resize(keptAt);
             return false;
         }
-        if (op.keep >= 0) {
+        if (held) {
+            list_->keep.push_back(std::move(held));
+            held = nullptr;
+            op.keep = static_cast<int>(list_->keep.size() - 1);
+        } else if (op.keep >= 0) {
             list_->keep.push_back(last_.list->keep[static_cast<size_t>(op.keep)]);
             op.keep = static_cast<int>(list_->keep.size() - 1);
         }
@@ -268,21 +315,28 @@ bool Recorder::takeInChunks(const RecordedSubtree& was) {
     const size_t at = ops.size();
     DrawOp* to = ops.grow(n);
     const int chunks = std::min(static_cast<int>(n / 256), 4 * (pool_->workers() + 1));
-    std::vector<std::vector<uint32_t>> held(static_cast<size_t>(chunks));
+    // Per chunk, in order: the steps that hold a picture, each with the one it holds now (none: the last frame's).
+    struct Held {
+        uint32_t step;
+        std::shared_ptr<const Picture> now;
+    };
+    std::vector<std::vector<Held>> held(static_cast<size_t>(chunks));
     std::atomic<bool> taken{true};
     pool_->parallelForByThread(chunks, [&](int k) {
         Recorder sub = *this; // what placing a step may note is the chunk's own; a chunk that fails is dropped anyway
         sub.pool_ = nullptr;
         const size_t begin = n * static_cast<size_t>(k) / static_cast<size_t>(chunks);
         const size_t end = n * static_cast<size_t>(k + 1) / static_cast<size_t>(chunks);
+        std::shared_ptr<const Picture> now;
         for (size_t i = begin; i < end; ++i) {
             if (!taken.load(std::memory_order_relaxed)) return;
             DrawOp op = from[i];
-            if (!sub.takeAgain(op)) {
+            if (!sub.takeAgain(op, now)) {
                 taken.store(false, std::memory_order_relaxed);
                 return;
             }
-            if (op.keep >= 0) held[static_cast<size_t>(k)].push_back(static_cast<uint32_t>(i));
+            if (op.keep >= 0) held[static_cast<size_t>(k)].push_back({static_cast<uint32_t>(i), std::move(now)});
+            now = nullptr;
             to[i] = op;
         }
     });
@@ -290,10 +344,10 @@ bool Recorder::takeInChunks(const RecordedSubtree& was) {
         ops.resize(at);
         return false;
     }
-    for (const auto& chunk : held)
-        for (const uint32_t i : chunk) {
-            list_->keep.push_back(last_.list->keep[static_cast<size_t>(from[i].keep)]);
-            to[i].keep = static_cast<int>(list_->keep.size() - 1);
+    for (auto& chunk : held)
+        for (auto& h : chunk) {
+            list_->keep.push_back(h.now ? std::move(h.now) : last_.list->keep[static_cast<size_t>(from[h.step].keep)]);
+            to[h.step].keep = static_cast<int>(list_->keep.size() - 1);
         }
     return true;
 }

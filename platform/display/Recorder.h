@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,11 @@ public:
     // the slot needs neither a change of the objects that show it nor a walk through them.
     void compositeFromSlot(const PictureSlot& slot, int x, int y, double alpha);
     void paintFromSlot(const PictureSlot& slot, const Matrix& m, double alpha, bool smooth);
+    // Composites the copy of `src` scaled to the frame's scale (ScaledPictures) at a whole-pixel position, `src`
+    // being the picture `slot` holds now when a slot is given. While the object and its parents do not change, later
+    // frames take the step again as long as `src` is unchanged, and with the copy of the slot's next picture; each
+    // thread asks the shared copies once a frame for each picture.
+    void compositeScaled(const std::shared_ptr<Picture>& src, const PictureSlot* slot, int x, int y, double alpha);
     // Paints a picture through a matrix, with bilinear filtering when `smooth` and smoothing is allowed.
     void paintThrough(const Picture& src, const Matrix& m, double alpha, bool smooth);
     // Fills rectangles given in the matrix's space, without anti-aliasing (cairo).
@@ -78,8 +84,9 @@ private:
     // The same on all the renderer's threads, for a subtree of at least this many steps.
     bool takeInChunks(const RecordedSubtree& was);
     static constexpr size_t kTakenInChunks = 1024;
-    // One step of the last frame as this frame draws it; false: it must be recorded again.
-    bool takeAgain(DrawOp& op);
+    // One step of the last frame as this frame draws it; false: it must be recorded again. `held`: set to the
+    // picture the step holds now when that is no longer the one the last frame's list holds for it.
+    bool takeAgain(DrawOp& op, std::shared_ptr<const Picture>& held);
     // Where and how `src` is drawn, in `op`, as the steps above draw it; false: it draws nothing (and when that is
     // for what the picture holds, the object is recorded each frame).
     bool placeComposite(DrawOp& op, const Picture& src, int x, int y, double alpha);
@@ -92,6 +99,10 @@ private:
     }
     // A step shown from a slot, placed again for the picture the slot holds now; false: it draws nothing now.
     bool againFromSlot(DrawOp& op);
+    // A scaled copy's step (compositeScaled) as this frame draws it, as takeAgain().
+    bool againScaled(DrawOp& op, std::shared_ptr<const Picture>& held);
+    // The copy of `src` at the frame's scale, asked of the shared copies once per picture and version per recorder.
+    std::shared_ptr<const Picture> scaledCopy(const std::shared_ptr<Picture>& src);
 
     DrawList* list_;
     PixelRect target_; // the pass's picture, in its pixels
@@ -108,6 +119,15 @@ private:
     std::vector<RecordedSubtree>* subtrees_ = nullptr; // what this pass recorded, per object (none: not kept)
     std::vector<std::vector<RecordedSubtree>>* chunkSubtrees_ = nullptr; // the same per chunk
     bool eachFrame_ = false;                          // the object being recorded or one inside it is recorded each frame
+    // The scaled copies this recorder found, by picture: the elements of a crowd show a few pictures between them.
+    // Within a pass the tree and its pictures stay as they are, so a picture's address and version name one copy.
+    struct ScaledCopy {
+        const Picture* source = nullptr;
+        uint64_t version = 0;
+        std::shared_ptr<const Picture> copy;
+    };
+    static constexpr size_t kScaledCopiesKnown = 16;
+    std::array<ScaledCopy, kScaledCopiesKnown> scaledCopies_;
 };
 
 } // namespace platform

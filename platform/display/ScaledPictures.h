@@ -14,7 +14,8 @@ class Picture;
 // and is kept while its picture lives and has not changed; another scale drops them all.
 //
 // Bitmaps that are thread-safe to record ask from the recording threads at once: looking up is shared, making a
-// copy is done outside the lock.
+// copy is done outside the lock. A recorder asks once a frame for each picture (Recorder::compositeScaled), and a
+// step that did not change takes its copy again without asking.
 class ScaledPictures {
 public:
     // The one the stage's bitmaps use.
