@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What the desktop app costs the machine while a child draws and while the glow animates, read from /proc: the
 # whole process and each of its threads, in percent of one core, per second of wall time.
-#   bench/desktop_cpu.sh [BUILD_DIR] [SECONDS] [-- OTHER_PROGRAM ARGS...]
-# Under Xvfb: the app starts on the main screen, one finger zigzags over the whole canvas (measured as "drawing"),
-# then the canvas animates for SECONDS (default 10, measured as "animating"). After `--`, another drawing program
+#   [ZIGZAGS=N] bench/desktop_cpu.sh [BUILD_DIR] [SECONDS] [-- OTHER_PROGRAM ARGS...]
+# Under Xvfb: the app starts on the main screen, one finger zigzags over the whole canvas (measured as "drawing";
+# ZIGZAGS=N draws N of them one after the other, e.g. 8 for a full canvas), then the canvas animates for SECONDS
+# (default 10, measured as "animating"). After `--`, another drawing program
 # is measured the same way in the same run (its window gets the same zigzag), for a side-by-side figure.
 # Pin it with taskset to measure on fewer cores, e.g. `taskset -c 0,1 bench/desktop_cpu.sh build`.
 set -euo pipefail
@@ -60,7 +61,7 @@ server_report() { # LABEL BEFORE AFTER SECONDS
 measure() { # LABEL PID WINDOW
     local label="$1" pid="$2" win="$3" before after t0 t1 s0 s1
     before="$(snapshot "$pid")"; s0="$(server_ticks)"; t0="$(date +%s.%N)"
-    zigzag "$win"
+    for _ in $(seq "${ZIGZAGS:-1}"); do zigzag "$win"; done
     after="$(snapshot "$pid")"; s1="$(server_ticks)"; t1="$(date +%s.%N)"
     report "$label drawing" "$before" "$after" "$(python3 -c "print($t1 - $t0)")"
     server_report "$label" "$s0" "$s1" "$(python3 -c "print($t1 - $t0)")"

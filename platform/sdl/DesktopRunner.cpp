@@ -144,9 +144,9 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     TimerHandle titleReset, soundOpen;
     int surfaceW = 0, surfaceH = 0; // the window's pixels as last written whole
 
-    // A window smaller than the device screen has the stage drawn at its own pixel size, so that a frame costs what
-    // the window shows and needs no scaling to be shown; a larger one, or one nearly as large (chosenFrameScale), has
-    // it drawn at the device's size and scaled.
+    // A window smaller than the device screen has the stage drawn at its own pixel size (chosenFrameScale), so that
+    // a frame costs what the window shows and needs no scaling to be shown; a larger one has it drawn at the
+    // device's size and scaled up.
     // GLIMMER_FRAME=device keeps the device's size whatever the window's (to compare the two).
     const char* frameChoice = std::getenv("GLIMMER_FRAME");
     const bool deviceFrame = frameChoice && std::string(frameChoice) == "device";
