@@ -19,9 +19,10 @@ void Renderer::setThreads(int n) {
     n = n <= 0 ? WorkerPool::machineThreads() : std::min(n, 64);
     if (n == threads_ && (n == 1 || pool_)) return;
     threads_ = n;
-    // The band threads spin, watching for the next chunk of work, for a millisecond before they sleep: a frame's
-    // recording, damage scan and drawing follow each other within that.
-    pool_ = n > 1 ? std::make_unique<WorkerPool>(n - 1, std::chrono::microseconds{1000}, "band") : nullptr;
+    // The band threads spin, watching for the next chunk of work, for a quarter of a millisecond before they sleep:
+    // a heavy frame's recording, damage scan and drawing follow each other within that. Longer, a light frame (the
+    // glow animating) paid for its serial stretches twice, the watching thread spending what the loop thread did.
+    pool_ = n > 1 ? std::make_unique<WorkerPool>(n - 1, std::chrono::microseconds{250}, "band") : nullptr;
 }
 
 void Renderer::setFrameScale(double s) { frameScale_ = s > 0 && s < 1 ? s : 1.0; }

@@ -20,8 +20,8 @@
 //                                                                            of the still layers; each thread its own
 //                                                                            worker state
 //
-// Between the parallel phases the band threads spin (watch for the next chunk) for up to a millisecond before they
-// sleep: a frame's phases follow each other within that. Pictures drawn into pictures (drawInto, drawAsOnStage)
+// Between the parallel phases the band threads spin (watch for the next chunk) for up to a quarter of a millisecond
+// before they sleep: a heavy frame's phases follow each other within that. Pictures drawn into pictures (drawInto, drawAsOnStage)
 // record and draw on the calling thread alone.
 #include <cstdint>
 #include <memory>
