@@ -47,6 +47,8 @@ public:
     // Threads that draw the stage (0: the machine's).
     void setRenderThreads(int n) { renderer_.setThreads(n); }
     int renderThreads() const { return renderer_.threads(); }
+    // Runs fn(0) .. fn(n - 1) on the threads that draw the stage (Renderer::runOnBands).
+    void runOnRenderThreads(int n, const std::function<void(int)>& fn) { renderer_.runOnBands(n, fn); }
 
     // Frame pixels a stage pixel (Renderer::setFrameScale): a window smaller than the device screen draws the
     // stage at its own size. Headless runs keep 1.

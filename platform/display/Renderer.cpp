@@ -25,6 +25,16 @@ void Renderer::setThreads(int n) {
     pool_ = n > 1 ? std::make_unique<WorkerPool>(n - 1, std::chrono::microseconds{250}, "band") : nullptr;
 }
 
+void Renderer::runOnBands(int n, const std::function<void(int)>& fn) {
+    if (threads_ > 1 && !pool_) setThreads(threads_);
+    if (pool_ && n > 1) {
+        pool_->parallelForByThread(n, fn);
+        pool_->rest();
+        return;
+    }
+    for (int k = 0; k < n; ++k) fn(k);
+}
+
 void Renderer::setFrameScale(double s) { frameScale_ = s > 0 && s < 1 ? s : 1.0; }
 
 int Renderer::toFrame(int stagePixels) const {

@@ -24,6 +24,7 @@
 // before they sleep: a heavy frame's phases follow each other within that. Pictures drawn into pictures (drawInto, drawAsOnStage)
 // record and draw on the calling thread alone.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,9 @@ public:
     const std::vector<PixelRect>& damage() const { return damage_; }
     // Filter results made (not taken from the last pass) so far.
     uint64_t filtersMade() const;
+    // Runs fn(0) .. fn(n - 1), each once, on the band threads and the calling one, as a frame's phases run, and
+    // returns when all ran: work on the frame just drawn (a window's pixels scaled from it) shares its threads.
+    void runOnBands(int n, const std::function<void(int)>& fn);
 
     // Draws `obj` (ignoring its own position, as a Flash-style runtime does) into `target` through `m`, with or
     // without smoothing; `antialias` false draws vector art without anti-aliasing.

@@ -176,7 +176,10 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         const WindowPixels pixels{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
         frame.flush();
-        auto rects = scaleDamage(frame, cycle.damage(), whole, placeFrame(b.x, b.y, b.width, b.height, frame), pixels);
+        // Scaled on the threads that drew the frame, each strip of rows by one of them.
+        const Parallel onRenderThreads = [&cycle](int n, const std::function<void(int)>& fn) { cycle.runOnRenderThreads(n, fn); };
+        auto rects = scaleDamage(frame, cycle.damage(), whole, placeFrame(b.x, b.y, b.width, b.height, frame), pixels,
+                                 onRenderThreads);
         // The ad views lie over the app's display: laid again over what was written (all of it when they changed).
         for (const auto& r : rects) adViews.drawInto(pixels, stageBox, r);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

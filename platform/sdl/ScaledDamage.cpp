@@ -70,37 +70,87 @@ StageBox placeFrame(double x, double y, double width, double height, const Pictu
     return {x, y, width / std::max(1, frame.width())};
 }
 
+namespace {
+
+// Window rows written by one thread at a time: a strip of the stage's scaled pixels stays in a core's cache.
+constexpr int kStripRows = 32;
+// Fewer window pixels than this are written on the calling thread alone: waking the others would cost more.
+constexpr int64_t kParallelFrom = 64 * 1024;
+
+// The rows of `rects` as strips that do not overlap, each as wide as the rectangles it crosses together, none taller
+// than kStripRows: the damage's rectangles each reach a row or two into their neighbours' once scaled.
+std::vector<PixelRect> stripsOf(const std::vector<PixelRect>& rects) {
+    std::vector<int> edges;
+    for (const auto& r : rects) {
+        edges.push_back(r.y0);
+        edges.push_back(r.y1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<PixelRect> strips;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        PixelRect strip;
+        for (const auto& r : rects)
+            if (r.y0 < edges[e + 1] && r.y1 > edges[e]) strip = strip.united({r.x0, edges[e], r.x1, edges[e + 1]});
+        if (strip.empty()) continue;
+        if (!strips.empty() && strips.back().y1 == strip.y0 && strips.back().x0 == strip.x0 && strips.back().x1 == strip.x1)
+            strips.back().y1 = strip.y1;
+        else
+            strips.push_back(strip);
+    }
+    std::vector<PixelRect> cut;
+    for (const auto& s : strips)
+        for (int y = s.y0; y < s.y1; y += kStripRows) cut.push_back({s.x0, y, s.x1, std::min(s.y1, y + kStripRows)});
+    return cut;
+}
+
+} // namespace
+
 std::vector<PixelRect> scaleDamage(const Picture& frame, const std::vector<PixelRect>& damage, bool whole,
-                                   const StageBox& box, WindowPixels window) {
+                                   const StageBox& box, WindowPixels window, const Parallel& parallel) {
     std::vector<PixelRect> written;
-    PixmanImage dst(window);
-    if (!dst.image || frame.width() <= 0 || frame.height() <= 0) return written;
+    if (!window.data || window.width <= 0 || window.height <= 0 || frame.width() <= 0 || frame.height() <= 0) return written;
     const PixelRect all{0, 0, window.width, window.height};
     // The stage's own pixels in the window; outside them lie the bars.
     const PixelRect stage = PixelRect{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
                                       static_cast<int>(std::lround(box.x + frame.width() * box.scale)),
                                       static_cast<int>(std::lround(box.y + frame.height() * box.scale))}
                                 .intersected(all);
-    PixmanImage frameImage(frame);
-    pixman_image_t* src = frameImage.image;
-    if (!src) return written;
-    // Beyond its edges the frame repeats its border, as a texture clamped to its edge does.
-    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    std::vector<PixelRect> scaled; // what is scaled from the frame
     if (whole) {
+        PixmanImage dst(window);
+        if (!dst.image) return written;
         pixman_color_t black{0, 0, 0, 0xffff};
         pixman_image_t* fill = pixman_image_create_solid_fill(&black);
         pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, dst.image, 0, 0, 0, 0, 0, 0, window.width, window.height);
         pixman_image_unref(fill);
-        if (!stage.empty()) composite(PIXMAN_OP_SRC, src, 0, 0, box, dst.image, stage);
+        if (!stage.empty()) scaled.push_back(stage);
         written.push_back(all);
     } else {
         for (const auto& r : damage) {
             const PixelRect w = toWindow(r, box).intersected(stage);
             if (w.empty()) continue;
-            composite(PIXMAN_OP_SRC, src, 0, 0, box, dst.image, w);
+            scaled.push_back(w);
             written.push_back(w);
         }
     }
+    if (scaled.empty()) return written;
+    // Each strip with images of its own: a scaled read's settings (transform, filter) live on the image.
+    auto scaleStrip = [&](const PixelRect& r) {
+        PixmanImage dst(window), src(frame);
+        if (!dst.image || !src.image) return;
+        // Beyond its edges the frame repeats its border, as a texture clamped to its edge does.
+        pixman_image_set_repeat(src.image, PIXMAN_REPEAT_PAD);
+        composite(PIXMAN_OP_SRC, src.image, 0, 0, box, dst.image, r);
+    };
+    int64_t pixels = 0;
+    for (const auto& r : scaled) pixels += static_cast<int64_t>(r.width()) * r.height();
+    const bool shared = parallel && pixels >= kParallelFrom;
+    const std::vector<PixelRect> strips = shared ? stripsOf(scaled) : scaled;
+    if (shared && strips.size() > 1)
+        parallel(static_cast<int>(strips.size()), [&](int k) { scaleStrip(strips[static_cast<size_t>(k)]); });
+    else
+        for (const auto& r : strips) scaleStrip(r);
     return written;
 }
 

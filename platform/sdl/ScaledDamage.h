@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/display/DrawList.h"
@@ -26,12 +27,16 @@ struct StageBox {
 // own size (within a pixel) lies at whole pixels, 1:1, and is copied as it is; any other is scaled to the box.
 StageBox placeFrame(double x, double y, double width, double height, const Picture& frame);
 
+// Runs fn(0) .. fn(n - 1), each once, on several threads (FrameCycle::runOnRenderThreads) and returns when all ran.
+using Parallel = std::function<void(int n, const std::function<void(int)>& fn)>;
+
 // Scales the parts of `frame` that changed (`damage`, in the frame's pixels) into `window` at `box`, bilinear as a
-// GPU's linear filter scales (copied as they are at scale 1 and whole pixels), and returns the window rectangles written. Each window pixel depends only on the frame,
-// so writing the damage alone leaves the window as scaling the whole frame would. `whole` writes everything,
-// bars included (a first frame, a resize).
+// GPU's linear filter scales (copied as they are at scale 1 and whole pixels), and returns the window rectangles
+// written. Each window pixel depends only on the frame, so writing the damage alone leaves the window as scaling the
+// whole frame would. `whole` writes everything, bars included (a first frame, a resize). With `parallel`, the rows
+// to write are cut into strips that do not overlap, scaled on its threads.
 std::vector<PixelRect> scaleDamage(const Picture& frame, const std::vector<PixelRect>& damage, bool whole,
-                                   const StageBox& box, WindowPixels window);
+                                   const StageBox& box, WindowPixels window, const Parallel& parallel = {});
 
 // Lays `layer` (premultiplied, as pictures hold it) over the window at stage position (x, y) through `box`,
 // clipped to `clip` (window pixels).

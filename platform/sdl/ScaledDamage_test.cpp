@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/raster/Picture.h"
@@ -62,6 +65,44 @@ TEST(ScaledDamage, WritingTheDamageEqualsScalingTheWholeFrame) {
             platform::sdl::scaleDamage(after, {}, true, c.box, whole.view());
             EXPECT_EQ(partial.pixels, whole.pixels) << "window " << c.windowW << "x" << c.windowH << " scale " << c.box.scale;
             for (const auto& w : written) EXPECT_TRUE((PixelRect{0, 0, c.windowW, c.windowH}.contains(w)));
+        }
+    }
+}
+
+// Cut into strips on several threads, the damage and the whole frame are written as on one thread, overlapping
+// rectangles included.
+TEST(ScaledDamage, StripsOnSeveralThreadsWriteWhatOneThreadWrites) {
+    const platform::sdl::Parallel threads = [](int n, const std::function<void(int)>& fn) {
+        std::atomic<int> next{0};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < 3; ++t)
+            pool.emplace_back([&] {
+                for (int i; (i = next.fetch_add(1)) < n;) fn(n - 1 - i); // the last strips first
+            });
+        for (auto& t : pool) t.join();
+    };
+    const struct {
+        int windowW, windowH;
+        StageBox box;
+    } cases[] = {
+        {540, 960, {0, 0, 1.0}},        // copied as it is
+        {520, 930, {3.5, 1.25, 0.958}}, // a little smaller, at a fractional place
+        {1040, 1840, {1, 0.5, 1.9}},    // larger
+    };
+    const std::vector<PixelRect> damage = {{0, 0, 540, 300}, {10, 300, 530, 332}, {200, 332, 220, 960}, {0, 900, 540, 960}};
+    Picture before(540, 960), after(540, 960);
+    paintNoise(before, 3);
+    paintNoise(after, 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box.scale);
+        for (const bool whole : {false, true}) {
+            Window one(c.windowW, c.windowH), several(c.windowW, c.windowH);
+            platform::sdl::scaleDamage(before, {}, true, c.box, one.view());
+            platform::sdl::scaleDamage(before, {}, true, c.box, several.view());
+            const auto a = platform::sdl::scaleDamage(after, damage, whole, c.box, one.view());
+            const auto b = platform::sdl::scaleDamage(after, damage, whole, c.box, several.view(), threads);
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(one.pixels, several.pixels) << (whole ? "whole" : "damage");
         }
     }
 }
