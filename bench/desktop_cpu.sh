@@ -38,7 +38,7 @@ def read(text):
 b, a = read(before), read(after)
 pct = lambda ticks: 100.0 * ticks / tick / seconds
 total = a["total"][1] - b.get("total", ("", 0.0))[1]
-print(f"{label}: process {pct(total):.0f} % of a core over {seconds:.1f} s")
+print(f"{label}: process {pct(total):.1f} % of a core over {seconds:.1f} s")
 groups = {}
 for tid, (name, t) in a.items():
     if tid == "total":
@@ -55,7 +55,7 @@ PY
 # The X server's share: what it spends putting the window's pixels on its screen is part of what showing costs.
 server_ticks() { ticks_of /proc/"$XVFB"/stat; }
 server_report() { # LABEL BEFORE AFTER SECONDS
-    echo "  (X server: $(python3 -c "import sys; print(round(100 * ($3 - $2) / $TICK / $4))") % of a core)"
+    echo "  (X server: $(python3 -c "import sys; print(round(100 * ($3 - $2) / $TICK / $4, 1))") % of a core)"
 }
 
 measure() { # LABEL PID WINDOW
