@@ -144,19 +144,21 @@ int runDesktop(Runtime& rt, const DesktopOptions& options) {
     TimerHandle titleReset, soundOpen;
     int surfaceW = 0, surfaceH = 0; // the window's pixels as last written whole
 
-    // A window smaller than the device screen has the stage drawn at its own pixel size (chosenFrameScale), so that
-    // a frame costs what the window shows and needs no scaling to be shown; a larger one has it drawn at the
-    // device's size and scaled up.
-    // GLIMMER_FRAME=device keeps the device's size whatever the window's (to compare the two).
+    // A window smaller than the device screen has the stage drawn at its own pixel size, so that a frame costs what
+    // the window shows and needs no scaling to be shown; a larger one, or one nearly as large (chosenFrameScale), has
+    // it drawn at the device's size and scaled.
+    // GLIMMER_FRAME=device keeps the device's size whatever the window's, =window draws at the window's own size up
+    // to the device's (to compare them).
     const char* frameChoice = std::getenv("GLIMMER_FRAME");
-    const bool deviceFrame = frameChoice && std::string(frameChoice) == "device";
+    const std::string frameWanted = frameChoice ? frameChoice : "";
     auto fitFrame = [&] {
-        if (deviceFrame) return;
+        if (frameWanted == "device") return;
         int pw = 0, ph = 0;
         if (!ren || SDL_GetRendererOutputSize(ren, &pw, &ph) != 0) SDL_GetWindowSizeInPixels(win, &pw, &ph);
         if (pw <= 0 || ph <= 0) return;
         const StageView::Box b = view.fit(pw, ph);
-        const double fitted = chosenFrameScale(b.width / std::max(1, sw));
+        const double boxScale = b.width / std::max(1, sw);
+        const double fitted = frameWanted == "window" ? std::min(1.0, boxScale) : chosenFrameScale(boxScale);
         if (fitted == cycle.frameScale()) return;
         cycle.setFrameScale(fitted);
         cycle.note("the stage is drawn at " + std::to_string(fitted) + " of the device's pixels");

@@ -2,6 +2,6 @@
 
 namespace platform::sdl {
 
-double chosenFrameScale(double fitted) { return fitted > 0 && fitted < 1 ? fitted : 1.0; }
+double chosenFrameScale(double fitted) { return fitted > 0 && fitted < kDeviceFrameFrom ? fitted : 1.0; }
 
 } // namespace platform::sdl
