@@ -1,6 +1,6 @@
 // Serves a folder on loopback with cross-origin isolation (SharedArrayBuffer) for the drawing tests, opens it in
 // headless Chromium and collects what the page sends back: POST /result?name=N&w=W&h=H with premultiplied ARGB32
-// pixels (written as OUT/N.png), POST /log with a console line, POST /done?status=ok|fail to finish.
+// pixels (written as OUT/N.png), POST /file?name=N with a file's bytes (OUT/N), POST /log with a console line, POST /done?status=ok|fail to finish.
 // Usage: node drawing_server.js SITE_DIR PAGE OUT_DIR [TIMEOUT_S]; exits 0 when the page reports ok.
 'use strict';
 const http = require('http');
@@ -78,6 +78,8 @@ const server = http.createServer((req, res) => {
         const w = +url.searchParams.get('w'), h = +url.searchParams.get('h');
         if (data.length === w * h * 4) fs.writeFileSync(path.join(out, name + '.png'), png(data, w, h));
         else console.error('result ' + name + ': ' + data.length + ' bytes for ' + w + 'x' + h);
+      } else if (url.pathname === '/file') {
+        fs.writeFileSync(path.join(out, path.basename(url.searchParams.get('name') || 'file')), data);
       } else if (url.pathname === '/log') {
         console.log('page: ' + data.toString());
       } else if (url.pathname === '/done') {

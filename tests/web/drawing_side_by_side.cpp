@@ -1,0 +1,152 @@
+// Draws what the browser drawing service draws in the web build, the same way natively and in the browser, for
+// comparing the two: every language chooser name as its button shows it, and a set of editor graphics with their
+// named parts, each into a PNG, with the part boxes, the font coverage answers and the drawing times printed.
+// Usage: drawing-side-by-side APPDIR OUTDIR
+#include <cairo.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "localization/LanguageNames.h"
+#include "platform/display/SvgGraphic.h"
+#include "platform/raster/Picture.h"
+#include "platform/raster/PictureSurfaces.h"
+#include "platform/text/FontSetup.h"
+#include "platform/text/TextLayout.h"
+
+// Makes the application folder's fonts the embedded ones (drawing_native_runtime.cpp / drawing_web_runtime.cpp).
+void installDrawingRuntime(const std::filesystem::path& appDir);
+// Hands a written file to whoever looks at it (nothing natively; the test server in the browser).
+void publishDrawing(const std::filesystem::path& file);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+long charCount(const std::string& s) {
+    long n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// As the chooser's buttons: the name in "Droid Sans Fallback", fitted to the holder's design text, centred both
+// ways in a 300 x 80 box, right to left for Arabic and Hebrew; drawn at scale 2.
+double drawNames(const std::filesystem::path& out, FILE* report) {
+    const auto& names = LanguageNames();
+    const int columns = 4, cellW = 600, cellH = 160;
+    const int rows = static_cast<int>((names.size() + columns - 1) / columns);
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns * cellW, rows * cellH);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 1, 0.8, 0.3);
+    cairo_paint(cr);
+    double ms = 0;
+    int i = 0;
+    for (const auto& [code, name] : names) {
+        platform::text::LayoutSpec spec;
+        std::string plain;
+        spec.markup = platform::text::markupForHtml(name, plain);
+        spec.format.font = "Droid Sans Fallback";
+        spec.format.size = std::min(36.0, std::floor(8 * 36.0 / static_cast<double>(std::max(1L, charCount(name))))) * 1.2;
+        spec.format.color = 0x3A1F00;
+        spec.format.align = "center";
+        spec.width = 300;
+        spec.height = 80;
+        spec.rightToLeft = code == "ar" || code == "iw" || code == "he";
+        spec.verticalCenter = true;
+        cairo_save(cr);
+        cairo_translate(cr, (i % columns) * cellW, (i / columns) * cellH);
+        cairo_scale(cr, 2, 2);
+        const auto t = Clock::now();
+        platform::text::render(cr, spec);
+        const auto [w, h] = platform::text::measure(spec);
+        ms += msSince(t);
+        cairo_restore(cr);
+        std::fprintf(report, "name %s %g %g\n", code.c_str(), w, h);
+        ++i;
+    }
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(sheet, out.c_str());
+    cairo_surface_destroy(sheet);
+    publishDrawing(out);
+    return ms;
+}
+
+// Each look of the classes, drawn at `scale`, its own art and then each named part where the look places it.
+double drawGraphics(const std::filesystem::path& appDir, const std::filesystem::path& outDir, double scale,
+                    FILE* report) {
+    static const char* classes[] = {"ClassButLanguageName", "ClassFormLanguageGra", "ClassBackground",
+                                    "ClassEffectIcon",      "ClassMenuColoringPage", "ClassButSound",
+                                    "ClassColorPicker",     "ClassLeaveCard",        "ClassParentalGateGraphics",
+                                    "ClassColoringBook"};
+    double ms = 0;
+    for (const char* cls : classes) {
+        for (int look = 1;; ++look) {
+            const auto file = appDir / "graphics" / cls / (std::to_string(look) + ".svg");
+            if (!std::filesystem::exists(file)) break;
+            auto t = Clock::now();
+            auto g = platform::SvgGraphic::load(file);
+            ms += msSince(t);
+            if (!g) continue;
+            for (const auto& p : g->parts())
+                std::fprintf(report, "part %s/%d/%s %.2f %.2f %.2f %.2f\n", cls, look, p.id.c_str(), p.box.x, p.box.y,
+                             p.box.width, p.box.height);
+            const int w = static_cast<int>(std::ceil(g->width() * scale)), h = static_cast<int>(std::ceil(g->height() * scale));
+            cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            cairo_t* cr = cairo_create(sheet);
+            cairo_set_source_rgb(cr, 0.13, 0.13, 0.2);
+            cairo_paint(cr);
+            std::vector<std::string> ids{""};
+            for (const auto& p : g->parts()) ids.push_back(p.id);
+            for (const auto& id : ids) {
+                double ox = 0, oy = 0;
+                t = Clock::now();
+                auto pic = g->rendered(id, scale, scale, true, ox, oy);
+                ms += msSince(t);
+                if (!pic) continue;
+                cairo_set_source_surface(cr, platform::PictureSurfaces::cairo(*pic), ox, oy);
+                cairo_paint(cr);
+            }
+            cairo_destroy(cr);
+            const auto out = outDir / (std::string(cls) + "_" + std::to_string(look) + ".png");
+            cairo_surface_write_to_png(sheet, out.c_str());
+            cairo_surface_destroy(sheet);
+            publishDrawing(out);
+            if (look >= 3) break; // a few looks a class tell enough
+        }
+    }
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: drawing-side-by-side APPDIR OUTDIR\n");
+        return 2;
+    }
+    const std::filesystem::path appDir = argv[1], outDir = argv[2];
+    std::filesystem::create_directories(outDir);
+    installDrawingRuntime(appDir);
+    const auto reportFile = outDir / "report.txt";
+    FILE* report = std::fopen(reportFile.c_str(), "w");
+    if (!report) return 1;
+    for (const auto& f : platform::text::embeddedFontFamilies()) {
+        std::string covered;
+        for (const auto& [code, name] : LanguageNames())
+            if (platform::text::canDraw(f, name)) covered += " " + code;
+        std::fprintf(report, "covers %s:%s\n", f.c_str(), covered.c_str());
+    }
+    const double names = drawNames(outDir / "names.png", report);
+    const double art = drawGraphics(appDir, outDir, 1.0, report);
+    std::fprintf(report, "time names %.1f ms, graphics %.1f ms\n", names, art);
+    std::fclose(report);
+    publishDrawing(reportFile);
+    std::printf("names %.1f ms, graphics %.1f ms\n", names, art);
+    return 0;
+}
