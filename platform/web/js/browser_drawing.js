@@ -25,23 +25,25 @@ mergeInto(LibraryManager.library, {
         if (GlimmerDrawing.ready) return;
         addRunDependency('glimmer-fonts');
         var done = function() { removeRunDependency('glimmer-fonts'); };
-        var go = function() { GlimmerDrawing.loadFonts().then(done, function(e) { console.error(e); done(); }); };
-        if (GlimmerDrawing.fontFolderExists() || !Module['dataFileDownloads'] && !Module['preloadResults']) {
-          go();
-          return;
-        }
-        // The preloaded data is still on its way: its files are all in place when its dependency goes.
-        var remove = Module['removeRunDependency'];
-        Module['removeRunDependency'] = function(id) {
-          if (String(id).indexOf('datafile_') === 0 && !GlimmerDrawing.ready) go();
-          remove(id);
+        var go = function() {
+          GlimmerDrawing.loadFonts().then(done, function(e) { console.error(e); done(); });
         };
+        // The preloaded app directory lands with its own run dependency; once only ours is left there is nothing
+        // more to wait for.
+        var wait = function() {
+          if (GlimmerDrawing.fontFilesPresent() || runDependencies <= 1) go();
+          else setTimeout(wait, 5);
+        };
+        wait();
       });
     },
 
     fontFolder: '/appdir/fonts',
-    fontFolderExists: function() {
-      try { return FS.analyzePath(GlimmerDrawing.fontFolder).exists; } catch (e) { return false; }
+    // The folder is made before its files arrive, which then come all at once.
+    fontFilesPresent: function() {
+      try {
+        return FS.readdir(GlimmerDrawing.fontFolder).some(function(n) { return n !== '.' && n !== '..'; });
+      } catch (e) { return false; }
     },
 
     loadFonts: function() {
@@ -89,7 +91,15 @@ mergeInto(LibraryManager.library, {
         weight = u16(tables['OS/2'].off + 4) || 400;
         italic = (u16(tables['OS/2'].off + 62) & 1) !== 0;
       }
-      return {family: family, weight: weight, italic: italic, covers: GlimmerDrawing.coverage(dv, tables['cmap'])};
+      // The line's extent above and below the baseline, in ems: the horizontal header's, as FreeType reads it.
+      var ascent = 1.0, descent = 0.25;
+      if (tables['head'] && tables['hhea']) {
+        var em = u16(tables['head'].off + 18) || 1000;
+        ascent = dv.getInt16(tables['hhea'].off + 4) / em;
+        descent = -dv.getInt16(tables['hhea'].off + 6) / em;
+      }
+      return {family: family, weight: weight, italic: italic, ascent: ascent, descent: descent,
+              covers: GlimmerDrawing.coverage(dv, tables['cmap'])};
     },
 
     nameOf: function(b, dv, t, id) {
@@ -288,10 +298,27 @@ mergeInto(LibraryManager.library, {
         });
       });
       var base = {f: spec.font, s: spec.size, b: spec.bold, i: false, u: false, c: spec.color};
-      var metricsOf = function(run) {
-        ctx.font = GlimmerDrawing.fontOf(run, stack);
-        var m = ctx.measureText('Hg');
-        return {a: m.fontBoundingBoxAscent, d: m.fontBoundingBoxDescent};
+      // The faces that draw a piece: for each character the first of the run's family and then the other embedded
+      // families that has it, as the browser falls back; the line takes the largest extents among them.
+      var order = function(run) {
+        return [run.f].concat(stack.filter(function(f) { return !GlimmerDrawing.sameFamily(f, run.f); }))
+          .map(GlimmerDrawing.regularFace).filter(function(f) { return f; });
+      };
+      var metricsOf = function(text, run) {
+        var faces = order(run), a = 0, d = 0, any = false;
+        for (var ch of text) {
+          if (/[\p{White_Space}\p{Cf}]/u.test(ch)) continue;
+          var cp = ch.codePointAt(0);
+          var face = faces.find(function(f) { return f.covers(cp); }) || faces[0];
+          if (!face) continue;
+          a = Math.max(a, face.ascent);
+          d = Math.max(d, face.descent);
+          any = true;
+        }
+        if (!any && faces[0]) { a = faces[0].ascent; d = faces[0].descent; }
+        // Hinted metrics: whole device pixels, rounded outwards.
+        var px = run.s * spec.scale;
+        return {a: Math.ceil(a * px - 1e-6) / spec.scale, d: Math.ceil(d * px - 1e-6) / spec.scale};
       };
       var widthOf = function(text, run) {
         ctx.font = GlimmerDrawing.fontOf(run, stack);
@@ -356,16 +383,13 @@ mergeInto(LibraryManager.library, {
         push();
       });
       lines.forEach(function(l) {
-        var runs = l.pieces.length ? l.pieces.map(function(p) { return p.run; }) : [base];
+        var pieces = l.pieces.length ? l.pieces : [{text: '', run: base}];
         l.ascent = 0; l.descent = 0;
-        runs.forEach(function(r) {
-          var m = metricsOf(r);
+        pieces.forEach(function(p) {
+          var m = metricsOf(p.text, p.run);
           l.ascent = Math.max(l.ascent, m.a);
           l.descent = Math.max(l.descent, m.d);
         });
-        // Metrics come to whole pixels, as hinted metrics do.
-        l.ascent = Math.round(l.ascent * spec.scale) / spec.scale;
-        l.descent = Math.round(l.descent * spec.scale) / spec.scale;
       });
       return lines;
     },
@@ -461,6 +485,7 @@ mergeInto(LibraryManager.library, {
   glimmer_browser_font_families__sig: 'i',
   glimmer_browser_font_families: function() {
     if (!GlimmerDrawing.hasPage()) return 0;
+    GlimmerDrawing.loadFonts();
     var s = GlimmerDrawing.families().join('\n');
     var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
     if (p) stringToUTF8(s, p, n);
@@ -473,6 +498,7 @@ mergeInto(LibraryManager.library, {
   glimmer_browser_font_covers__sig: 'iii',
   glimmer_browser_font_covers: function(familyPtr, textPtr) {
     if (!GlimmerDrawing.hasPage()) return 0;
+    GlimmerDrawing.loadFonts();
     var face = GlimmerDrawing.regularFace(UTF8ToString(familyPtr));
     if (!face) return 0;
     for (var ch of UTF8ToString(textPtr)) {
