@@ -71,22 +71,48 @@ std::string partAlone(const std::string& partsXml, const std::string& id) {
 }
 } // namespace
 
+namespace {
+void dropFilters(pugi::xml_node node) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        c.remove_attribute("filter");
+        if (pugi::xml_attribute style = c.attribute("style")) {
+            std::string kept, decl;
+            std::istringstream in(style.value());
+            while (std::getline(in, decl, ';'))
+                if (decl.find("filter") == std::string::npos && !decl.empty()) kept += decl + ";";
+            style.set_value(kept.c_str());
+        }
+        dropFilters(c);
+    }
+}
+
+// The document without its filter effects: the outline that librsvg's ink rectangle gives a part.
+std::string withoutFilters(const std::string& xml) {
+    pugi::xml_document doc;
+    if (!doc.load_string(xml.c_str())) return "";
+    dropFilters(doc);
+    std::ostringstream os;
+    doc.save(os, "", pugi::format_raw);
+    return os.str();
+}
+} // namespace
+
 void SvgGraphic::measureParts(const std::vector<std::string>& ids) {
     for (const auto& id : ids) {
         Part p;
         p.id = id;
         const std::string alone = partAlone(partsXml_, id);
-        auto inkOf = [&](const Rect& box) {
+        auto inkOf = [&](const std::string& xml, const Rect& box) {
             return measuredInk(box, [&](cairo_t* cr, const Rect& region, int w, int h, double) {
-                drawInto(cairo_get_target(cr), framedXml(alone, region, w, h, true));
+                drawInto(cairo_get_target(cr), framedXml(xml, region, w, h, true));
             });
         };
-        // First over the whole graphic, then again within what that found, at up to one pixel per unit.
-        const Rect whole{0, 0, width_, height_};
-        const Rect coarse = inkOf(whole);
-        p.box = coarse.width == whole.width && coarse.height == whole.height && coarse.x == 0 && coarse.y == 0
-                    ? coarse
-                    : inkOf(coarse);
+        // As natively: what the part paints within its outline (glows and other effects reach beyond it, and the
+        // picture leaves room for them). The outline is found over the whole graphic, drawn without effects, and
+        // then the part as it is drawn within it, at up to one pixel per unit.
+        const Rect outline = inkOf(withoutFilters(alone), Rect{0, 0, width_, height_});
+        p.box = inkOf(alone, outline);
         parts_.push_back(p);
     }
 }
