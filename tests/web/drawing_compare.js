@@ -63,12 +63,13 @@ function differing(a, b) {
 
 function report(dir) {
   const lines = fs.readFileSync(path.join(dir, 'report.txt'), 'utf8').split('\n');
-  const out = {covers: {}, names: {}, parts: {}, time: ''};
+  const out = {covers: {}, names: {}, parts: {}, time: '', threads: null};
   for (const l of lines) {
     let m;
     if ((m = /^covers (.*?):(.*)$/.exec(l))) out.covers[m[1]] = m[2].trim();
     else if ((m = /^name (\S+) (\S+) (\S+)$/.exec(l))) out.names[m[1]] = [+m[2], +m[3]];
     else if ((m = /^part (\S+) (\S+) (\S+) (\S+) (\S+)$/.exec(l))) out.parts[m[1]] = [+m[2], +m[3], +m[4], +m[5]];
+    else if ((m = /^threads (\d+) pictures, (\d+) differ$/.exec(l))) out.threads = [+m[1], +m[2]];
     else if (l.startsWith('time ')) out.time = l;
   }
   return out;
@@ -82,6 +83,9 @@ if (!nativeDir || !webDir) {
 const native = report(nativeDir), web = report(webDir);
 const faults = [];
 
+if (!web.threads || web.threads[0] === 0 || web.threads[1] !== 0)
+  faults.push('pictures drawn on several threads at once: ' + (web.threads ? web.threads[1] + ' of ' + web.threads[0] +
+                                                              ' differ from one thread\'s' : 'not drawn'));
 for (const f of new Set([...Object.keys(native.covers), ...Object.keys(web.covers)])) {
   if (native.covers[f] !== web.covers[f])
     faults.push(`coverage of ${f}: native [${native.covers[f]}], web [${web.covers[f]}]`);
@@ -104,12 +108,23 @@ for (const [id, box] of Object.entries(native.parts)) {
   worstBox = Math.max(worstBox, d);
   if (d > 2) faults.push(`box of ${id}: native ${box.join(' ')}, web ${got.join(' ')}`);
 }
+// Partly covered pixels: edges drawn without anti-aliasing have none (the coloring page's fill needs hard lines).
+function partlyCovered(a) {
+  let n = 0;
+  for (let i = 3; i < a.px.length; i += 4) n += a.px[i] > 0 && a.px[i] < 255;
+  return n;
+}
+// Text is rasterised by Skia in the browser and FreeType natively; crisp edges by each one's own pixel rules.
 const limits = {'names.png': 0.08};
 const pictures = fs.readdirSync(nativeDir).filter((f) => f.endsWith('.png')).sort();
 for (const f of pictures) {
   if (!fs.existsSync(path.join(webDir, f))) { faults.push(`no ${f} on the web`); continue; }
   const share = differing(readPng(path.join(nativeDir, f)), readPng(path.join(webDir, f)));
-  const limit = limits[f] || 0.02;
+  const limit = limits[f] || (f.endsWith('_crisp.png') ? 0.05 : 0.02);
+  if (f.endsWith('_crisp.png')) {
+    const soft = partlyCovered(readPng(path.join(webDir, f))), nativeSoft = partlyCovered(readPng(path.join(nativeDir, f)));
+    if (soft > nativeSoft) faults.push(`${f}: ${soft} partly covered pixels on the web, ${nativeSoft} natively`);
+  }
   console.log(`${f}: ${(share * 100).toFixed(2)} % of pixels differ (limit ${limit * 100} %)`);
   if (share > limit) faults.push(`${f}: ${(share * 100).toFixed(2)} % of pixels differ`);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "localization/LanguageNames.h"
@@ -117,10 +118,45 @@ double drawGraphics(const std::filesystem::path& appDir, const std::filesystem::
             cairo_surface_write_to_png(sheet, out.c_str());
             cairo_surface_destroy(sheet);
             publishDrawing(out);
+            if (std::string(cls) == "ClassColoringBook") {
+                // Without anti-aliasing, as the coloring page's line art is drawn for filling.
+                auto crisp = g->drawNow(scale, scale, false);
+                const auto crispOut = outDir / (std::string(cls) + "_" + std::to_string(look) + "_crisp.png");
+                crisp.picture->writePng(crispOut.string());
+                publishDrawing(crispOut);
+            }
             if (look >= 3) break; // a few looks a class tell enough
         }
     }
     return ms;
+}
+
+// The same looks drawn on several threads at once (as art is drawn ahead while the splash shows) and then one after
+// the other: the pictures must be the same. Returns how many differ.
+int drawOnThreads(const std::filesystem::path& appDir, FILE* report) {
+    std::vector<std::shared_ptr<platform::SvgGraphic>> looks;
+    for (const char* cls : {"ClassEffectIcon", "ClassColorPicker", "ClassButSound", "ClassLeaveCard"})
+        for (int look = 1; look <= 2; ++look)
+            if (auto g = platform::SvgGraphic::load(appDir / "graphics" / cls / (std::to_string(look) + ".svg")))
+                looks.push_back(g);
+    std::vector<platform::DrawnLook> together(looks.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < looks.size(); ++i)
+        threads.emplace_back([&, i] { together[i] = looks[i]->drawNow(0.75, 0.75, true); });
+    for (auto& t : threads) t.join();
+    int differ = 0;
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const auto alone = looks[i]->drawNow(0.75, 0.75, true);
+        const auto& a = *alone.picture;
+        const auto& b = *together[i].picture;
+        bool same = a.width() == b.width() && a.height() == b.height() && alone.originX == together[i].originX &&
+                    alone.originY == together[i].originY;
+        for (int y = 0; same && y < a.height(); ++y)
+            for (int x = 0; same && x < a.width(); ++x) same = a.getPixel32(x, y) == b.getPixel32(x, y);
+        differ += !same;
+    }
+    std::fprintf(report, "threads %zu pictures, %d differ\n", looks.size(), differ);
+    return differ;
 }
 
 } // namespace
@@ -144,6 +180,7 @@ int main(int argc, char** argv) {
     }
     const double names = drawNames(outDir / "names.png", report);
     const double art = drawGraphics(appDir, outDir, 1.0, report);
+    drawOnThreads(appDir, report);
     std::fprintf(report, "time names %.1f ms, graphics %.1f ms\n", names, art);
     std::fclose(report);
     publishDrawing(reportFile);
