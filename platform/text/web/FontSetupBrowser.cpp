@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/json/Json.h"
 #include "platform/text/FontSetup.h"
+#include "platform/text/web/Utf8.h"
 
 extern "C" {
 char* glimmer_browser_font_families();
@@ -19,17 +19,6 @@ int glimmer_browser_font_covers(const char* family, const char* text);
 namespace platform::text {
 
 namespace {
-bool validUtf8(const std::string& s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    for (size_t i = 0; i < s.size();) {
-        size_t bad = 1;
-        const size_t len = json::utf8Sequence(p + i, s.size() - i, bad);
-        if (!len) return false;
-        i += len;
-    }
-    return true;
-}
-
 bool sameFamily(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -51,7 +40,7 @@ std::vector<std::string> embeddedFontFamilies() {
 }
 
 bool canDraw(const std::string& family, const std::string& text) {
-    if (!validUtf8(text) || text.find('\0') != std::string::npos) return false;
+    if (!isUtf8(text) || text.find('\0') != std::string::npos) return false;
     const auto all = embeddedFontFamilies();
     if (std::none_of(all.begin(), all.end(), [&](const std::string& f) { return sameFamily(f, family); })) return false;
     return glimmer_browser_font_covers(family.c_str(), text.c_str()) != 0;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/json/Json.h"
 #include "platform/text/HtmlText.h"
 #include "platform/text/TextLayout.h"
 #include "platform/text/web/BrowserDrawing.h"
+#include "platform/text/web/Utf8.h"
 
 namespace platform::text {
 
@@ -29,6 +29,39 @@ struct Run {
     std::string text;
     Style style;
 };
+
+// A JSON string for the page, always valid UTF-8: a byte that starts no character stands as U+FFFD.
+std::string quoted(const std::string& s) {
+    std::string o = "\"";
+    for (size_t at = 0; at < s.size();) {
+        const auto c = static_cast<unsigned char>(s[at]);
+        const size_t n = utf8CharAt(s, at);
+        if (!n) {
+            o += "\xEF\xBF\xBD";
+            ++at;
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            o += '\\';
+            o += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\u%04x", c);
+            o += b;
+        } else {
+            o.append(s, at, n);
+        }
+        at += n;
+    }
+    return o + "\"";
+}
+
+std::string number(double v) {
+    if (!std::isfinite(v)) return "0";
+    char b[32];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
 
 std::string hexColor(uint32_t c) {
     char b[8];
@@ -123,17 +156,17 @@ std::string requestOf(const LayoutSpec& spec, double sx, double sy) {
         if (r.text.empty()) continue;
         if (!first) j += ',';
         first = false;
-        j += "{\"t\":" + json::quote(r.text) + ",\"f\":" + json::quote(r.style.font) +
-             ",\"s\":" + json::number(r.style.size) + ",\"b\":" + (r.style.bold ? "true" : "false") +
+        j += "{\"t\":" + quoted(r.text) + ",\"f\":" + quoted(r.style.font) +
+             ",\"s\":" + number(r.style.size) + ",\"b\":" + (r.style.bold ? "true" : "false") +
              ",\"i\":" + (r.style.italic ? "true" : "false") + ",\"u\":" + (r.style.underline ? "true" : "false") +
-             ",\"c\":" + json::quote(r.style.color) + "}";
+             ",\"c\":" + quoted(r.style.color) + "}";
     }
-    j += "],\"font\":" + json::quote(spec.format.font) + ",\"size\":" + json::number(std::max(1.0, spec.format.size)) +
-         ",\"bold\":" + (spec.format.bold ? "true" : "false") + ",\"color\":" + json::quote(hexColor(spec.format.color)) +
-         ",\"align\":" + json::quote(spec.format.align) + ",\"width\":" + json::number(spec.width) +
-         ",\"height\":" + json::number(spec.height) + ",\"multiline\":" + (spec.multiline ? "true" : "false") +
+    j += "],\"font\":" + quoted(spec.format.font) + ",\"size\":" + number(std::max(1.0, spec.format.size)) +
+         ",\"bold\":" + (spec.format.bold ? "true" : "false") + ",\"color\":" + quoted(hexColor(spec.format.color)) +
+         ",\"align\":" + quoted(spec.format.align) + ",\"width\":" + number(spec.width) +
+         ",\"height\":" + number(spec.height) + ",\"multiline\":" + (spec.multiline ? "true" : "false") +
          ",\"rtl\":" + (spec.rightToLeft ? "true" : "false") + ",\"vcenter\":" + (spec.verticalCenter ? "true" : "false") +
-         ",\"sx\":" + json::number(sx) + ",\"sy\":" + json::number(sy) + "}";
+         ",\"sx\":" + number(sx) + ",\"sy\":" + number(sy) + "}";
     return j;
 }
 
@@ -214,12 +247,10 @@ std::string markupForHtml(const std::string& html, std::string& plain) {
 
 std::string truncateChars(const std::string& s, int n) {
     if (n <= 0) return s;
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     size_t at = 0;
     int count = 0;
     while (at < s.size()) {
-        size_t bad = 1;
-        const size_t len = json::utf8Sequence(p + at, s.size() - at, bad);
+        const size_t len = utf8CharAt(s, at);
         if (!len) return s.substr(0, static_cast<size_t>(n)); // not UTF-8: cut by bytes
         if (count == n) return s.substr(0, at);
         at += len;
