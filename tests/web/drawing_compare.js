@@ -67,7 +67,7 @@ function report(dir) {
   for (const l of lines) {
     let m;
     if ((m = /^covers (.*?):(.*)$/.exec(l))) out.covers[m[1]] = m[2].trim();
-    else if ((m = /^name (\S+) (\S+) (\S+)$/.exec(l))) out.names[m[1]] = [+m[2], +m[3]];
+    else if ((m = /^(name|layout) (\S+) (\S+) (\S+)$/.exec(l))) out.names[m[1] + ' ' + m[2]] = [+m[3], +m[4]];
     else if ((m = /^part (\S+) (\S+) (\S+) (\S+) (\S+)$/.exec(l))) out.parts[m[1]] = [+m[2], +m[3], +m[4], +m[5]];
     else if ((m = /^threads (\d+) pictures, (\d+) differ$/.exec(l))) out.threads = [+m[1], +m[2]];
     else if (l.startsWith('time ')) out.time = l;
@@ -115,7 +115,7 @@ function partlyCovered(a) {
   return n;
 }
 // Text is rasterised by Skia in the browser and FreeType natively; crisp edges by each one's own pixel rules.
-const limits = {'names.png': 0.08};
+const limits = {'names.png': 0.08, 'layouts.png': 0.08};
 const pictures = fs.readdirSync(nativeDir).filter((f) => f.endsWith('.png')).sort();
 for (const f of pictures) {
   if (!fs.existsSync(path.join(webDir, f))) { faults.push(`no ${f} on the web`); continue; }

@@ -78,6 +78,69 @@ double drawNames(const std::filesystem::path& out, FILE* report) {
     return ms;
 }
 
+// Text fields as forms and prompts lay them out: wrapped at the box's width, aligned, right to left, with the HTML
+// subset's styles, in "Noto Sans" (the other scripts from the embedded fonts that have them); drawn at scale 2.
+double drawLayouts(const std::filesystem::path& out, FILE* report) {
+    struct Case {
+        const char* html;
+        const char* align;
+        bool multiline, rtl, vcenter;
+    };
+    static const Case cases[] = {
+        {"Would you like to rate this app? It helps us make more games for children.", "left", true, false, false},
+        {"Would you like to rate this app? It helps us make more games for children.", "center", true, false, true},
+        {"Would you like to rate this app? It helps us make more games for children.", "right", true, false, false},
+        {"<b>Bold</b>, <i>italic</i>, <u>underlined</u><br>and <font color=\"#d02020\" size=\"30\">big red</font>",
+         "left", true, false, false},
+        {"One line<br>and another<p>and a paragraph</p>", "center", true, false, false},
+        {"Averyveryverylongwordthatcannotfitintothebox at all", "left", true, false, false},
+        {"ช่วยให้คะแนนแอปนี้หน่อยได้ไหม มันช่วยให้เราสร้างเกมสำหรับเด็กได้มากขึ้น", "left", true, false, false},
+        {"请给这个应用评分吧，这能帮助我们为孩子们制作更多的游戏。", "left", true, false, false},
+        {"האם תרצו לדרג את האפליקציה? זה עוזר לנו ליצור משחקים", "right", true, true, false},
+        {"هل تود تقييم هذا التطبيق؟ هذا يساعدنا على صنع المزيد من الألعاب", "left", true, false, false},
+        {"Not multiline: the words still wrap at the box", "left", false, false, true},
+        {"<b>unclosed & broken <markup", "left", true, false, false},
+    };
+    const int columns = 3, cellW = 600, cellH = 400;
+    const int n = static_cast<int>(sizeof cases / sizeof cases[0]), rows = (n + columns - 1) / columns;
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns * cellW, rows * cellH);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.95, 0.95, 1);
+    cairo_paint(cr);
+    double ms = 0;
+    for (int i = 0; i < n; ++i) {
+        platform::text::LayoutSpec spec;
+        std::string plain;
+        spec.markup = platform::text::markupForHtml(cases[i].html, plain);
+        spec.format.font = "Noto Sans";
+        spec.format.size = 22;
+        spec.format.color = 0x20306A;
+        spec.format.align = cases[i].align;
+        spec.width = 280;
+        spec.height = 190;
+        spec.multiline = cases[i].multiline;
+        spec.rightToLeft = cases[i].rtl;
+        spec.verticalCenter = cases[i].vcenter;
+        cairo_save(cr);
+        cairo_translate(cr, (i % columns) * cellW + 10, (i / columns) * cellH + 10);
+        cairo_rectangle(cr, 0, 0, 560, 380);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        cairo_scale(cr, 2, 2);
+        const auto t = Clock::now();
+        platform::text::render(cr, spec);
+        const auto [w, h] = platform::text::measure(spec);
+        ms += msSince(t);
+        cairo_restore(cr);
+        std::fprintf(report, "layout %d %g %g\n", i, w, h);
+    }
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(sheet, out.c_str());
+    cairo_surface_destroy(sheet);
+    publishDrawing(out);
+    return ms;
+}
+
 // Each look of the classes, drawn at `scale`, its own art and then each named part where the look places it.
 double drawGraphics(const std::filesystem::path& appDir, const std::filesystem::path& outDir, double scale,
                     FILE* report) {
@@ -179,9 +242,10 @@ int main(int argc, char** argv) {
         std::fprintf(report, "covers %s:%s\n", f.c_str(), covered.c_str());
     }
     const double names = drawNames(outDir / "names.png", report);
+    const double layouts = drawLayouts(outDir / "layouts.png", report);
     const double art = drawGraphics(appDir, outDir, 1.0, report);
     drawOnThreads(appDir, report);
-    std::fprintf(report, "time names %.1f ms, graphics %.1f ms\n", names, art);
+    std::fprintf(report, "time names %.1f ms, layouts %.1f ms, graphics %.1f ms\n", names, layouts, art);
     std::fclose(report);
     publishDrawing(reportFile);
     std::printf("names %.1f ms, graphics %.1f ms\n", names, art);

@@ -340,8 +340,6 @@ mergeInto(LibraryManager.library, {
           return pieces;
         };
         var line = {pieces: [], width: 0, rtl: rtl};
-        var push = function() { lines.push(line); line = {pieces: [], width: 0, rtl: rtl}; };
-        var unitWidth = function(u) { return u.reduce(function(s, p) { return s + p.width; }, 0); };
         var trailing = function(u) {
           var w = 0;
           for (var k = u.length - 1; k >= 0; k--) {
@@ -352,6 +350,14 @@ mergeInto(LibraryManager.library, {
           }
           return w;
         };
+        // Spaces at the end of a line take no room in its width (they hang past the box).
+        var push = function() {
+          line.hang = trailing(line.pieces);
+          line.width -= line.hang;
+          lines.push(line);
+          line = {pieces: [], width: 0, rtl: rtl};
+        };
+        var unitWidth = function(u) { return u.reduce(function(s, p) { return s + p.width; }, 0); };
         var start = 0;
         var marks = text ? GlimmerDrawing.breaks(text) : [];
         marks.forEach(function(end) {
@@ -359,19 +365,24 @@ mergeInto(LibraryManager.library, {
           var uw = unitWidth(unit);
           if (line.pieces.length && line.width + uw - trailing(unit) > spec.width) push();
           if (!line.pieces.length && spec.multiline && uw - trailing(unit) > spec.width) {
-            // A word wider than the box: broken between characters.
+            // A word wider than the box: broken between characters, with a hyphen where it breaks between two
+            // letters, as the native layout does.
             var g = GlimmerDrawing.graphemes(text.slice(start, end)), from = start;
             g.forEach(function(gEnd, k) {
               var piece = cut(from, start + gEnd);
               var pw = unitWidth(piece);
-              if (line.pieces.length && line.width + pw > spec.width) {
+              var at = start + gEnd;
+              var hyphen = k < g.length - 1 && /\p{L}/u.test(text[at - 1]) && /\p{L}/u.test(text[at]);
+              var hw = hyphen ? widthOf('-', piece[piece.length - 1].run) : 0;
+              if (line.pieces.length && line.width + pw + hw > spec.width) {
+                var last = line.pieces[line.pieces.length - 1];
+                if (/\p{L}/u.test(last.text[last.text.length - 1]) && /\p{L}/u.test(text[from]))
+                  line.pieces.push({text: '-', run: last.run, width: widthOf('-', last.run)});
                 push();
               }
-              if (k === g.length - 1 || line.pieces.length === 0 || line.width + pw <= spec.width) {
-                line.pieces = line.pieces.concat(piece);
-                line.width += pw;
-                from = start + gEnd;
-              }
+              line.pieces = line.pieces.concat(piece);
+              line.width += pw;
+              from = at;
             });
           } else {
             line.pieces = line.pieces.concat(unit);
@@ -379,7 +390,6 @@ mergeInto(LibraryManager.library, {
           }
           start = end;
         });
-        if (line.pieces.length && line.pieces.length) line.width -= trailing(line.pieces);
         push();
       });
       lines.forEach(function(l) {
@@ -419,6 +429,8 @@ mergeInto(LibraryManager.library, {
         // As the native layout does: a right-to-left paragraph in a left-to-right box swaps left and right.
         if (!spec.rtl && l.rtl) align = align === 'left' ? 'right' : align === 'right' ? 'left' : align;
         var x = align === 'center' ? (spec.width - l.width) / 2 : align === 'right' ? spec.width - l.width : 0;
+        // A right-to-left line's hanging spaces lie at its left.
+        if (l.rtl) x -= l.hang;
         var baseline = y + l.ascent;
         var pieces = l.rtl ? l.pieces.slice().reverse() : l.pieces;
         ctx.direction = l.rtl ? 'rtl' : 'ltr';
