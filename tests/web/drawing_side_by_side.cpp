@@ -36,6 +36,26 @@ long charCount(const std::string& s) {
     return n;
 }
 
+// Draws and measures one text at (x, y), at scale 2, on a white box when asked; returns the time it took.
+double drawText(cairo_t* cr, const platform::text::LayoutSpec& spec, double x, double y, bool onWhite, FILE* report,
+                const std::string& label) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    if (onWhite) {
+        cairo_rectangle(cr, 0, 0, 2 * spec.width, 2 * spec.height);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+    }
+    cairo_scale(cr, 2, 2);
+    const auto t = Clock::now();
+    platform::text::render(cr, spec);
+    const auto [w, h] = platform::text::measure(spec);
+    const double ms = msSince(t);
+    cairo_restore(cr);
+    std::fprintf(report, "%s %g %g\n", label.c_str(), w, h);
+    return ms;
+}
+
 // As the chooser's buttons: the name in "Droid Sans Fallback", fitted to the holder's design text, centred both
 // ways in a 300 x 80 box, right to left for Arabic and Hebrew; drawn at scale 2.
 double drawNames(const std::filesystem::path& out, FILE* report) {
@@ -60,15 +80,7 @@ double drawNames(const std::filesystem::path& out, FILE* report) {
         spec.height = 80;
         spec.rightToLeft = code == "ar" || code == "iw" || code == "he";
         spec.verticalCenter = true;
-        cairo_save(cr);
-        cairo_translate(cr, (i % columns) * cellW, (i / columns) * cellH);
-        cairo_scale(cr, 2, 2);
-        const auto t = Clock::now();
-        platform::text::render(cr, spec);
-        const auto [w, h] = platform::text::measure(spec);
-        ms += msSince(t);
-        cairo_restore(cr);
-        std::fprintf(report, "name %s %g %g\n", code.c_str(), w, h);
+        ms += drawText(cr, spec, (i % columns) * cellW, (i / columns) * cellH, false, report, "name " + code);
         ++i;
     }
     cairo_destroy(cr);
@@ -121,18 +133,8 @@ double drawLayouts(const std::filesystem::path& out, FILE* report) {
         spec.multiline = cases[i].multiline;
         spec.rightToLeft = cases[i].rtl;
         spec.verticalCenter = cases[i].vcenter;
-        cairo_save(cr);
-        cairo_translate(cr, (i % columns) * cellW + 10, (i / columns) * cellH + 10);
-        cairo_rectangle(cr, 0, 0, 560, 380);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill(cr);
-        cairo_scale(cr, 2, 2);
-        const auto t = Clock::now();
-        platform::text::render(cr, spec);
-        const auto [w, h] = platform::text::measure(spec);
-        ms += msSince(t);
-        cairo_restore(cr);
-        std::fprintf(report, "layout %d %g %g\n", i, w, h);
+        ms += drawText(cr, spec, (i % columns) * cellW + 10, (i / columns) * cellH + 10, true, report,
+                       "layout " + std::to_string(i));
     }
     cairo_destroy(cr);
     cairo_surface_write_to_png(sheet, out.c_str());
