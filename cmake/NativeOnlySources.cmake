@@ -11,7 +11,7 @@ set(GLIMMER_NATIVE_ONLY_SOURCES
   # text and editor graphics: Pango, fontconfig and librsvg
   platform/text/TextLayout.cpp
   platform/text/FontSetup.cpp
-  platform/display/SvgGraphic.cpp
+  platform/display/SvgGraphicRsvg.cpp
 )
 
 # A regular expression matching any of them, for glimmer_module's EXCLUDE.
