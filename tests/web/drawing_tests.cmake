@@ -12,8 +12,11 @@ else()
   target_compile_options(drawing_side_by_side PRIVATE ${GLIMMER_WARNINGS})
   target_link_libraries(drawing_side_by_side PRIVATE glimmer_localization glimmer_platform)
   set_target_properties(drawing_side_by_side PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${drawing_site})
+  # The page's drawing service comes with the runtime once the web backend passes its JavaScript to every link.
+  if(NOT TARGET glimmer_platform_web)
+    target_link_options(drawing_side_by_side PRIVATE "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/js/browser_drawing.js")
+  endif()
   target_link_options(drawing_side_by_side PRIVATE -sPROXY_TO_PTHREAD -sALLOW_MEMORY_GROWTH=1 -sPTHREAD_POOL_SIZE=8
-    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/js/browser_drawing.js"
     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/appdir/fonts@/appdir/fonts"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/graphics@/appdir/graphics")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/drawing_page.html ${drawing_site}/index.html COPYONLY)
