@@ -8,10 +8,11 @@
 //                for looking at.
 // "Within N %": of the pixels compared, at most N % have a red, green or blue value more than 16 apart (png.mjs).
 // Positions are the native app's (its display tree), in device pixels; the page takes CSS pixels, half as many.
+//   one-per-origin  a second page of the origin starts nothing until the first is closed.
 // No console error may appear in the whole run.
 //
-// usage: node browser_check.mjs first-start|coloring SITE_DIR NATIVE_BUILD_DIR OUT_DIR
-import {mkdirSync} from 'node:fs';
+// usage: node browser_check.mjs first-start|coloring|one-per-origin SITE_DIR NATIVE_BUILD_DIR OUT_DIR
+import {existsSync, mkdirSync} from 'node:fs';
 import path from 'node:path';
 import {fingers, launch, phone, serve, sleep, watchErrors} from './harness.mjs';
 import {centreOf, runNative} from './native.mjs';
@@ -19,10 +20,19 @@ import {decodePng, differingShare} from './png.mjs';
 
 const [part, siteDir, nativeDir, outDir] = process.argv.slice(2);
 if (!outDir) {
-  console.error('usage: node browser_check.mjs first-start|coloring SITE_DIR NATIVE_BUILD_DIR OUT_DIR');
+  console.error('usage: node browser_check.mjs first-start|coloring|one-per-origin SITE_DIR NATIVE_BUILD_DIR OUT_DIR');
   process.exit(2);
 }
 mkdirSync(outDir, {recursive: true});
+// Said plainly rather than failing somewhere inside: what the check needs and where it comes from.
+for (const [need, where] of [[path.join(siteDir, 'glimmer.js'), 'the web build'],
+                             [path.join(nativeDir || '.', 'glimmer'), 'a native build (GLIMMER_NATIVE_BUILD_DIR)'],
+                             [process.env.GLIMMER_CHROMIUM || '/usr/bin/chromium', 'scripts/setup --web']]) {
+  if (!nativeDir || !existsSync(need)) {
+    console.error(`browser check: ${need} is missing (from ${where})`);
+    process.exit(1);
+  }
+}
 const kScale = 2;     // device pixels a CSS pixel
 const kBandHalf = 70; // rows above and below a stroke's line that are compared
 let failures = 0;
@@ -172,6 +182,25 @@ async function coloring(page, context) {
   check(look.share <= 5, `the colored page, ${look.share.toFixed(2)} % differ from native (at most 5)`);
 }
 
+// One app per origin: a second page of the origin starts nothing while the first lives, and starts once it is closed.
+async function onePerOrigin(page, context) {
+  const started = (p) => p.evaluate(() => typeof Module !== 'undefined');
+  const untilStarted = async (p, ms) => {
+    for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) if (await started(p)) return true;
+    return false;
+  };
+  check(await untilStarted(page, 10000), 'the first page starts the app');
+  const second = await context.newPage();
+  const secondErrors = watchErrors(second);
+  await second.goto(page.url());
+  await sleep(2000);
+  check(!(await started(second)), 'a second page of the origin starts nothing while the first is open');
+  await page.close();
+  check(await untilStarted(second, 10000), 'the second page starts the app once the first is closed');
+  for (const e of secondErrors) console.log(`console error (second page): ${e}`);
+  check(secondErrors.length === 0, `no console errors on the second page (${secondErrors.length})`);
+}
+
 const server = await serve(siteDir);
 const browser = await launch();
 try {
@@ -182,6 +211,7 @@ try {
   await page.goto(`${server.origin}/index.html`);
   if (part === 'first-start') await firstStart(page, context);
   else if (part === 'coloring') await coloring(page, context);
+  else if (part === 'one-per-origin') await onePerOrigin(page, context);
   else throw new Error(`no part ${part}`);
   for (const e of errors) console.log(`console error: ${e}`);
   check(errors.length === 0, `no console errors (${errors.length})`);
