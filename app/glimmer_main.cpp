@@ -6,6 +6,7 @@
 #include "app/AppMain.h"
 #include "app/AppSession.h"
 #include "platform/sdl/DesktopRunner.h"
+#include "platform/sdl/SdlSoundManager.h"
 
 int main(int argc, char** argv) {
     // Pictures are the large, short-lived blocks here. After each freed mapping glibc raises the size it maps on
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
                      "  glimmer --headless --script FILE [--shots DIR]\n";
         return 1;
     }
-    AppSession session(opts, std::move(storageLock));
+    // Headless runs record what they were asked to play; the desktop plays it.
+    AppSession session(opts, std::move(storageLock), opts.headless ? nullptr : platform::sdl::createSoundManager());
     session.start();
     if (!opts.headless) {
         platform::sdl::DesktopOptions desktop;

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     // The page holds the origin's one lock (its Web Lock) before it starts the app.
     auto storageLock = AppSession::holdStorage(opts);
     if (!storageLock) return 1;
+    // No sound in the browser yet: the session's manager records what it is asked to play and plays nothing.
     AppSession session(opts, std::move(storageLock));
     session.start();
     if (!opts.headless) return platform::web::runWeb(session.runtime());
