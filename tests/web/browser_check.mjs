@@ -8,10 +8,11 @@
 //                for looking at.
 // "Within N %": of the pixels compared, at most N % have a red, green or blue value more than 16 apart (png.mjs).
 // Positions are the native app's (its display tree), in device pixels; the page takes CSS pixels, half as many.
+//   sizes        the first start and the main screen at 1080x1920 and 720x1280, each within 5 % of native; shots kept.
 //   one-per-origin  a second page of the origin starts nothing until the first is closed.
 // No console error may appear in the whole run.
 //
-// usage: node browser_check.mjs first-start|coloring|one-per-origin SITE_DIR NATIVE_BUILD_DIR OUT_DIR
+// usage: node browser_check.mjs first-start|coloring|sizes|one-per-origin SITE_DIR NATIVE_BUILD_DIR OUT_DIR
 import {existsSync, mkdirSync} from 'node:fs';
 import path from 'node:path';
 import {fingers, launch, phone, serve, sleep, watchErrors} from './harness.mjs';
@@ -20,7 +21,7 @@ import {decodePng, differingShare} from './png.mjs';
 
 const [part, siteDir, nativeDir, outDir] = process.argv.slice(2);
 if (!outDir) {
-  console.error('usage: node browser_check.mjs first-start|coloring|one-per-origin SITE_DIR NATIVE_BUILD_DIR OUT_DIR');
+  console.error('usage: node browser_check.mjs first-start|coloring|sizes|one-per-origin SITE_DIR NATIVE_BUILD_DIR OUT_DIR');
   process.exit(2);
 }
 mkdirSync(outDir, {recursive: true});
@@ -182,6 +183,31 @@ async function coloring(page, context) {
   check(look.share <= 5, `the colored page, ${look.share.toFixed(2)} % differ from native (at most 5)`);
 }
 
+// The first start and the main screen on two phones, 1080x1920 and 720x1280 device pixels, each within 5 % of the
+// native app on the same device; the shots are kept for looking at.
+async function sizes(browser) {
+  for (const [width, height] of [[540, 960], [360, 640]]) {
+    const device = `${width * kScale}x${height * kScale}`;
+    const nativeShots = path.join(outDir, `native-${device}`);
+    const printed = runNative(nativeDir, [...start, 'shot chooser.png', 'tree', ...chooseEnglish, 'shot main.png'], nativeShots,
+                              ['--screen', device]);
+    const context = await phone(browser, {width, height, scale: kScale});
+    const page = await context.newPage();
+    const errors = watchErrors(page);
+    await page.goto(`${server.origin}/index.html`);
+    const chooser = await waitForLook(page, decodePng(path.join(nativeShots, 'chooser.png')), 5, 60000);
+    await page.screenshot({path: path.join(outDir, `chooser-${device}.png`)});
+    check(chooser.share <= 5, `${device}: the language chooser, ${chooser.share.toFixed(2)} % differ from native (at most 5)`);
+    await tap(await fingers(context, page), centreOf(printed, 'ButLang_0'));
+    const main = await waitForLook(page, decodePng(path.join(nativeShots, 'main.png')), 5, 30000);
+    await page.screenshot({path: path.join(outDir, `main-${device}.png`)});
+    check(main.share <= 5, `${device}: the main screen, ${main.share.toFixed(2)} % differ from native (at most 5)`);
+    for (const e of errors) console.log(`console error (${device}): ${e}`);
+    check(errors.length === 0, `${device}: no console errors (${errors.length})`);
+    await context.close();
+  }
+}
+
 // One app per origin: a second page of the origin starts nothing while the first lives, and starts once it is closed.
 async function onePerOrigin(page, context) {
   const started = (p) => p.evaluate(() => typeof Module !== 'undefined');
@@ -201,20 +227,35 @@ async function onePerOrigin(page, context) {
   check(secondErrors.length === 0, `no console errors on the second page (${secondErrors.length})`);
 }
 
-const server = await serve(siteDir);
-const browser = await launch();
-try {
+// One page of the app as a phone, running `steps`; no console error may appear on it.
+async function onPhone(browser, steps) {
   const context = await phone(browser);
   const page = await context.newPage();
   const errors = watchErrors(page);
   page.on('console', (m) => { if (m.type() !== 'error') console.log(`page: ${m.text()}`); });
   await page.goto(`${server.origin}/index.html`);
-  if (part === 'first-start') await firstStart(page, context);
-  else if (part === 'coloring') await coloring(page, context);
-  else if (part === 'one-per-origin') await onePerOrigin(page, context);
-  else throw new Error(`no part ${part}`);
+  await steps(page, context);
   for (const e of errors) console.log(`console error: ${e}`);
   check(errors.length === 0, `no console errors (${errors.length})`);
+}
+
+const parts = {
+  'first-start': (browser) => onPhone(browser, firstStart),
+  'coloring': (browser) => onPhone(browser, coloring),
+  'sizes': sizes,
+  'one-per-origin': (browser) => onPhone(browser, onePerOrigin),
+};
+if (!parts[part]) {
+  console.error(`browser check: no part ${part}`);
+  process.exit(2);
+}
+const server = await serve(siteDir);
+const browser = await launch();
+try {
+  await parts[part](browser);
+} catch (e) {
+  console.log(`FAIL ${e.stack || e}`);
+  ++failures;
 } finally {
   await browser.close();
   server.stop();

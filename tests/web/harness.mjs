@@ -11,7 +11,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // Serves `dir` with serve.py; resolves to {origin, stop} once it listens.
 export function serve(dir) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(here, 'serve.py'), dir], {stdio: ['ignore', 'pipe', 'inherit']});
+    // The server ends with this process, however it ends: its standard input closes.
+    const server = spawn('python3', [path.join(here, 'serve.py'), dir, '--until-stdin-closes'], {stdio: ['pipe', 'pipe', 'inherit']});
     server.on('error', reject);
     server.on('exit', (code) => reject(new Error(`serve.py ended (${code}) before it listened`)));
     createInterface({input: server.stdout}).once('line', (port) => {

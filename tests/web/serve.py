@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Serves a folder on loopback, cross-origin isolated (so that the page has SharedArrayBuffer), on a free port.
 
-Prints the port on the first line of stdout once it listens, then serves until killed.
-usage: serve.py DIR [--port N]
+Prints the port on the first line of stdout once it listens, then serves until killed, or with --until-stdin-closes
+until its standard input ends (a test that started it ended, however it ended).
+usage: serve.py DIR [--port N] [--until-stdin-closes]
 """
 import argparse
 import functools
 import http.server
 import sys
+import threading
 
 
 class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
@@ -42,9 +44,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("dir")
     parser.add_argument("--port", type=int, default=0, help="0: a free one")
+    parser.add_argument("--until-stdin-closes", action="store_true")
     args = parser.parse_args()
     handler = functools.partial(IsolatedHandler, directory=args.dir)
     with http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler) as server:
+        if args.until_stdin_closes:
+            threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()
         print(server.server_address[1], flush=True)
         server.serve_forever()
 
