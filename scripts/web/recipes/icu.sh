@@ -21,7 +21,7 @@ build_icu() {
   dat="$(ls "$src"/source/data/in/icudt*l.dat)"
   mkdir -p "$b/data-c"
   LD_LIBRARY_PATH="$native/lib" "$native/bin/genccode" -e "$(basename "$dat" l.dat)" -d "$b/data-c" "$dat"
-  emcc $CFLAGS -c "$b/data-c/$(basename "$dat" .dat)_dat.c" -o "$b/data-c/icudata.o"
+  emcc $CFLAGS -I"$b/common" -c "$b/data-c/$(basename "$dat" .dat)_dat.c" -o "$b/data-c/icudata.o"
   rm -f "$PARTIAL/lib/libicudata.a"
   emar rcs "$PARTIAL/lib/libicudata.a" "$b/data-c/icudata.o"
   rm -rf "$PARTIAL/share/icu"
