@@ -28,7 +28,11 @@ target_compile_options(glimmer PRIVATE ${GLIMMER_WARNINGS})
 target_link_libraries(glimmer PRIVATE glimmer_appcore)
 glimmer_web_backend(glimmer)
 target_link_options(glimmer PRIVATE ${glimmer_web_link} -sEXIT_RUNTIME=0
-                    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/appdir@/appdir")
+                    # The packager does not follow the application directory's links to folders: each is named.
+                    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/appdir/fonts@/appdir/fonts"
+                    "SHELL:--preload-file ${GLIMMER_SOURCE_ASSETS}@/appdir/assets"
+                    "SHELL:--preload-file ${GLIMMER_SOURCE_ASSETS}/graphics@/appdir/graphics"
+                    "SHELL:--preload-file ${GLIMMER_SOURCE_ASSETS}/AND_promotion@/appdir/AND_promotion")
 set_target_properties(glimmer PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/site")
 
 add_executable(glimmer-node glimmer_web_main.cpp)
