@@ -160,7 +160,7 @@ async function firstStart(page, context) {
 async function coloring(page, context) {
   const fill = {x: 280, y: 795}; // the dog's left ear, a closed area
   const nativeShots = path.join(outDir, 'native');
-  const printed = runNative(nativeDir, [...start, ...chooseEnglish, 'tree', 'tap ButColors', 'tap ButColoringPage', 'wait 500',
+  const printed = runNative(nativeDir, [...start, 'tree', ...chooseEnglish, 'tree', 'tap ButColors', 'tap ButColoringPage', 'wait 500',
                                         'tree', 'tap Book3', 'wait 500', `down ${fill.x} ${fill.y}`, `up ${fill.x} ${fill.y}`,
                                         'wait 1500', 'shot colored.png'], nativeShots);
   const colored = decodePng(path.join(nativeShots, 'colored.png'));
