@@ -4,7 +4,7 @@
 //                after a tap on the heart brush, two fingers drawing at once along y = 500 and y = 1100 give in those
 //                bands the native app's pixels for the two strokes drawn one after the other (within 2 %); after a
 //                reload the strokes are still there (within 2 %).
-//   coloring     a coloring page chosen and a fill: the fill's colour where the native app shows it; the shot is kept
+//   coloring     a coloring page chosen and a fill (by the mouse): the fill's colour where the native app shows it; the shot is kept
 //                for looking at.
 // "Within N %": of the pixels compared, at most N % have a red, green or blue value more than 16 apart (png.mjs).
 // Positions are the native app's (its display tree), in device pixels; the page takes CSS pixels, half as many.
@@ -174,7 +174,8 @@ async function coloring(page, context) {
   await sleep(800);
   await tap(touch, centreOf(printed, 'Book3'));
   await sleep(800);
-  await tap(touch, fill);
+  // The fill with the mouse, the one pointer a desktop browser has.
+  await page.mouse.click(fill.x / kScale, fill.y / kScale);
   const look = await waitForLook(page, colored, 5, 10000);
   await page.screenshot({path: path.join(outDir, 'colored.png')});
   const i = 4 * (fill.y * colored.width + fill.x);
