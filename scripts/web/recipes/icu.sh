@@ -17,12 +17,16 @@ build_icu() {
     --disable-extras --disable-icuio --disable-layoutex
   emmake make -j"$JOBS"
   emmake make install
-  local dat
+  # The array is named for the file, and ICU looks for it by its entry point's name (icudtNN_dat).
+  local dat entry
   dat="$(ls "$src"/source/data/in/icudt*l.dat)"
+  entry="$(basename "$dat" l.dat)"
   mkdir -p "$b/data-c"
-  LD_LIBRARY_PATH="$native/lib" "$native/bin/genccode" -e "$(basename "$dat" l.dat)" -d "$b/data-c" "$dat"
-  emcc $CFLAGS -I"$b/common" -c "$b/data-c/$(basename "$dat" .dat)_dat.c" -o "$b/data-c/icudata.o"
+  cp "$dat" "$b/data-c/$entry.dat"
+  LD_LIBRARY_PATH="$native/lib" "$native/bin/genccode" -d "$b/data-c" "$b/data-c/$entry.dat"
+  emcc $CFLAGS -I"$b/common" -c "$b/data-c/${entry}_dat.c" -o "$b/data-c/icudata.o"
   rm -f "$PARTIAL/lib/libicudata.a"
   emar rcs "$PARTIAL/lib/libicudata.a" "$b/data-c/icudata.o"
+  emnm "$PARTIAL/lib/libicudata.a" | grep -q " ${entry}_dat\$"
   rm -rf "$PARTIAL/share/icu"
 }
