@@ -3,7 +3,6 @@
 // character map, as the native coverage test asks of fontconfig).
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@
 #include "platform/text/web/Utf8.h"
 
 extern "C" {
-char* glimmer_browser_font_families();
+int glimmer_browser_font_families(char* into, int capacity);
 int glimmer_browser_font_covers(const char* family, const char* text);
 }
 
@@ -28,10 +27,14 @@ bool sameFamily(const std::string& a, const std::string& b) {
 
 std::vector<std::string> embeddedFontFamilies() {
     std::vector<std::string> out;
-    char* list = glimmer_browser_font_families();
-    if (!list) return out;
+    std::string list(4096, '\0');
+    int needed = glimmer_browser_font_families(list.data(), static_cast<int>(list.size()));
+    if (needed >= static_cast<int>(list.size())) {
+        list.assign(static_cast<size_t>(needed) + 1, '\0');
+        needed = glimmer_browser_font_families(list.data(), static_cast<int>(list.size()));
+    }
+    list.resize(static_cast<size_t>(std::clamp(needed, 0, static_cast<int>(list.size()))));
     std::istringstream in(list);
-    std::free(list);
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) out.push_back(line);
     std::sort(out.begin(), out.end());

@@ -8,7 +8,7 @@
 // bytes B G R A).
 
 mergeInto(LibraryManager.library, {
-  $GlimmerDrawing__deps: ['$FS', 'malloc'],
+  $GlimmerDrawing__deps: ['$FS'],
   $GlimmerDrawing__postset: 'if (!ENVIRONMENT_IS_PTHREAD) GlimmerDrawing.start();',
   $GlimmerDrawing: {
     faces: [],        // {family, weight, italic, covers(cp)}
@@ -491,17 +491,18 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // The embedded font families, one a line, in a buffer the caller frees; 0 without a page.
+  // The embedded font families, one a line, into the caller's buffer of `capacity` bytes; returns the length the
+  // list needs (without its terminating zero), 0 without a page. Nothing is allocated here: the main thread must
+  // not wait for the allocator's lock, which a waiting thread may hold.
   glimmer_browser_font_families__deps: ['$GlimmerDrawing'],
   glimmer_browser_font_families__proxy: 'sync',
-  glimmer_browser_font_families__sig: 'i',
-  glimmer_browser_font_families: function() {
+  glimmer_browser_font_families__sig: 'iii',
+  glimmer_browser_font_families: function(into, capacity) {
     if (!GlimmerDrawing.hasPage()) return 0;
     GlimmerDrawing.loadFonts();
     var s = GlimmerDrawing.families().join('\n');
-    var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
-    if (p) stringToUTF8(s, p, n);
-    return p;
+    if (capacity > 0) stringToUTF8(s, into, capacity);
+    return lengthBytesUTF8(s);
   },
 
   // Whether the embedded `family` alone has a glyph for every character of `text` that needs one.
