@@ -149,8 +149,27 @@ async function firstStart(page, context) {
     check(share <= 2, `two fingers at once: the band at y = ${strokeLines[i]}, ${share.toFixed(2)} % differ from the strokes drawn in turn natively (at most 2)`));
 
   check(await waitForKept(page, 'picture.kept', 20000), 'the picture is kept in the origin-private file system');
+  // A write that a closed page cut short leaves its temporary file beside the whole old one: planted here, it must be
+  // gone after the reload, and never reach the app.
+  const stale = 'picture.kept.mirror-tmp';
+  await page.evaluate(async (name) => {
+    const out = await (await (await navigator.storage.getDirectory()).getFileHandle(name, {create: true})).createWritable();
+    await out.write('half a pic');
+    await out.close();
+  }, stale);
   await page.reload();
   await waitForLook(page, drawn, 2, 30000, bands[0][0], bands[1][1]);
+  const staleLeft = await page.evaluate(async (name) => {
+    let inStorage = false;
+    try { inStorage = FS.analyzePath('/storage/' + name).exists; } catch (e) { /* no such file system */ }
+    try {
+      await (await navigator.storage.getDirectory()).getFileHandle(name);
+      return true;
+    } catch (e) {
+      return inStorage;
+    }
+  }, stale);
+  check(!staleLeft, 'a cut-short write of the last page is removed at the reload, unseen by the app');
   const keptShares = await bandsShare();
   await page.screenshot({path: path.join(outDir, 'reloaded.png')});
   keptShares.forEach((share, i) =>
