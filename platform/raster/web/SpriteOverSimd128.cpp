@@ -27,12 +27,14 @@ inline v128_t over4(v128_t sv, v128_t dv) {
 // A run, four pixels a step, the last one to three pixels in plain code. As in the other vector rows, all-clear steps
 // are skipped and all-opaque ones store the source, which is what the arithmetic gives.
 inline void rowSimd128(uint32_t* d, const uint32_t* s, int n) {
-    const v128_t opaque = wasm_u32x4_splat(0xff000000u);
+    const v128_t ones = wasm_i8x16_splat(-1);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const v128_t sv = wasm_v128_load(s + i);
         if (!wasm_v128_any_true(sv)) continue;
-        if (wasm_i32x4_all_true(wasm_u32x4_ge(sv, opaque))) { // every alpha byte 0xff
+        // Every alpha byte 0xff: the byte mask's alpha bits (one in four), which browsers run as one instruction;
+        // an unsigned compare of whole pixels costs several on x86.
+        if ((wasm_i8x16_bitmask(wasm_i8x16_eq(sv, ones)) & 0x8888) == 0x8888) {
             wasm_v128_store(d + i, sv);
             continue;
         }
