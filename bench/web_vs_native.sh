@@ -4,15 +4,16 @@
 #   bench/web_vs_native.sh [NATIVE_BUILD] [WEB_BUILD] [FILTER]
 # NATIVE_BUILD (default build) holds glimmer-bench, WEB_BUILD (default build-web) glimmer-bench.js. FILTER is
 # Google Benchmark's regex, by default the heavy frame on one and four threads and the sprite OVER per instruction
-# set. The cores: GLIMMER_BENCH_CPUS (a taskset list, default 0,1; "all" leaves the process unpinned). Each
-# benchmark's median of GLIMMER_BENCH_REPETITIONS runs (default 5) is compared.
+# set. The cores: GLIMMER_BENCH_CPUS (a taskset list, default 0,1; "all" leaves the process unpinned). The two
+# builds take turns for GLIMMER_BENCH_ROUNDS rounds (default 5), so that a machine whose speed drifts affects both
+# alike, and each benchmark's median over the rounds is compared.
 #   GLIMMER_BENCH_CPUS=all bench/web_vs_native.sh
 set -euo pipefail
 NATIVE="${1:-build}"
 WEB="${2:-build-web}"
 FILTER="${3:-^(HeavyFrame/Glimmer/(1|4)|SpriteOver/.*)\$}"
 CPUS="${GLIMMER_BENCH_CPUS:-0,1}"
-REPS="${GLIMMER_BENCH_REPETITIONS:-5}"
+ROUNDS="${GLIMMER_BENCH_ROUNDS:-5}"
 for f in "$NATIVE/glimmer-bench" "$WEB/glimmer-bench.js"; do
     [[ -e "$f" ]] || { echo "web_vs_native: $f is missing (build both first)" >&2; exit 2; }
 done
@@ -20,29 +21,32 @@ PIN=()
 if [[ "$CPUS" != all ]]; then PIN=(taskset -c "$CPUS"); fi
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
-ARGS=(--benchmark_filter="$FILTER" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true
-      --benchmark_format=json)
+ARGS=(--benchmark_filter="$FILTER" --benchmark_format=json)
 # Both find the app's files in their build's app directory (the node program reads the machine's files).
-GLIMMER_APP_DIR="$(realpath "$NATIVE/appdir")" "${PIN[@]}" "$NATIVE/glimmer-bench" "${ARGS[@]}" > "$OUT/native.json"
-GLIMMER_APP_DIR="$(realpath "$WEB/appdir")" "${PIN[@]}" node --no-experimental-fetch "$WEB/glimmer-bench.js" "${ARGS[@]}" \
-    > "$OUT/web.txt" 2> "$OUT/web.err" || { cat "$OUT/web.err" >&2; exit 1; }
-python3 - "$OUT/native.json" "$OUT/web.txt" "$CPUS" <<'PY'
-import json, sys
+for ((r = 1; r <= ROUNDS; ++r)); do
+    GLIMMER_APP_DIR="$(realpath "$NATIVE/appdir")" "${PIN[@]}" "$NATIVE/glimmer-bench" "${ARGS[@]}" > "$OUT/native.$r"
+    GLIMMER_APP_DIR="$(realpath "$WEB/appdir")" "${PIN[@]}" node --no-experimental-fetch "$WEB/glimmer-bench.js" \
+        "${ARGS[@]}" > "$OUT/web.$r" 2> "$OUT/web.err" || { cat "$OUT/web.err" >&2; exit 1; }
+done
+python3 - "$OUT" "$ROUNDS" "$CPUS" <<'PY'
+import json, statistics, sys
 
-def medians(path):
-    text = open(path).read()
-    # Only the JSON: a wasm program may print lines of its own around it.
-    doc = json.loads(text[text.index("{"):text.rindex("}") + 1])
-    out = {}
-    for b in doc["benchmarks"]:
-        if b.get("aggregate_name") == "median" and not b.get("error_occurred"):
-            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-            out[b["run_name"]] = b["real_time"] * scale
-    return doc.get("context", {}), out
+def medians(kind):
+    times, context = {}, {}
+    for r in range(1, int(sys.argv[2]) + 1):
+        text = open(f"{sys.argv[1]}/{kind}.{r}").read()
+        # Only the JSON: a wasm program may print lines of its own around it.
+        doc = json.loads(text[text.index("{"):text.rindex("}") + 1])
+        context = doc.get("context", {})
+        for b in doc["benchmarks"]:
+            if not b.get("error_occurred"):
+                scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+                times.setdefault(b["name"], []).append(b["real_time"] * scale)
+    return context, {name: statistics.median(t) for name, t in times.items()}
 
-native_ctx, native = medians(sys.argv[1])
-_, web = medians(sys.argv[2])
-print(f"cores: {sys.argv[3]} ({native_ctx.get('num_cpus', '?')} on the machine)")
+native_ctx, native = medians("native")
+_, web = medians("web")
+print(f"cores: {sys.argv[3]} ({native_ctx.get('num_cpus', '?')} on the machine), medians of {sys.argv[2]} rounds")
 print(f"{'benchmark':32} {'native ms':>10} {'web ms':>10} {'web/native':>11}")
 for name in sorted(set(native) | set(web)):
     n, w = native.get(name), web.get(name)
