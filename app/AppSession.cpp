@@ -9,7 +9,7 @@
 #include "platform/RuntimeSetup.h"
 #include "platform/display/Stage.h"
 #include "platform/loop/Clock.h"
-#include "platform/sdl/SdlSoundManager.h"
+#include "platform/sound/SoundManager.h"
 #include "platform/storage/StorageLock.h"
 #include "startup/Entry.h"
 
@@ -37,7 +37,9 @@ std::unique_ptr<platform::StorageLock> AppSession::holdStorage(const AppOptions&
     return lock;
 }
 
-AppSession::AppSession(const AppOptions& o, std::unique_ptr<platform::StorageLock> lock) : opts_(o), lock_(std::move(lock)) {
+AppSession::AppSession(const AppOptions& o, std::unique_ptr<platform::StorageLock> lock,
+                       std::unique_ptr<platform::SoundManager> sound)
+    : opts_(o), lock_(std::move(lock)) {
     const std::filesystem::path storageDir = storageDirOf(opts_);
     platform::RuntimeSetup setup;
     // What the config file cannot set is said, so a typo does not leave the app on its built-in values unnoticed.
@@ -51,8 +53,7 @@ AppSession::AppSession(const AppOptions& o, std::unique_ptr<platform::StorageLoc
     setup.device.dpi = opts_.dpi;
     setup.device.languages = opts_.langs;
     setup.device.recordOnly = opts_.headless;
-    // Headless runs record what they were asked to play; the desktop plays it.
-    if (!opts_.headless) setup.sound = platform::sdl::createSoundManager();
+    setup.sound = std::move(sound);
     setup.realWeb = true;
     setup.networkAvailable = !opts_.headless || opts_.network == "on";
     setup.offline = opts_.offline;

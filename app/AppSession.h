@@ -8,6 +8,7 @@
 namespace platform {
 class VirtualClock;
 class FrameStats;
+class SoundManager;
 }
 
 // Builds the runtime for the chosen backend, places the app's entry on the stage and gives the first resize.
@@ -16,8 +17,10 @@ public:
     // Takes the storage folder for this run, before anything else is done: nullptr, said in one line, when another
     // app holds it, so that this one touches nothing.
     static std::unique_ptr<platform::StorageLock> holdStorage(const AppOptions& o);
-    // Builds the runtime on the storage folder that `lock` holds.
-    AppSession(const AppOptions& o, std::unique_ptr<platform::StorageLock> lock);
+    // Builds the runtime on the storage folder that `lock` holds, playing through `sound`, the backend's device;
+    // without one (headless runs) a manager that records what it was asked to play.
+    AppSession(const AppOptions& o, std::unique_ptr<platform::StorageLock> lock,
+               std::unique_ptr<platform::SoundManager> sound = nullptr);
     ~AppSession();
     platform::Runtime& runtime() { return *rt_; }
     platform::VirtualClock* virtualClock() { return vclock_; }

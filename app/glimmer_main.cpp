@@ -9,6 +9,7 @@
 #include "app/AppSession.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/sdl/DesktopRunner.h"
+#include "platform/sdl/SdlSoundManager.h"
 #include "startup/Entry.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
                      "  glimmer --headless --script FILE [--shots DIR]\n";
         return 1;
     }
-    AppSession session(opts, std::move(storageLock));
+    // Headless runs record what they were asked to play; the desktop plays it.
+    AppSession session(opts, std::move(storageLock), opts.headless ? nullptr : platform::sdl::createSoundManager());
     session.start();
     if (!opts.headless) {
         platform::sdl::DesktopOptions desktop;

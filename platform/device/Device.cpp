@@ -1,14 +1,9 @@
 #include "platform/device/Device.h"
+#include "platform/device/AddressOpener.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
-#include <thread>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace platform {
 
@@ -87,18 +82,9 @@ bool ConfiguredDevice::openAddress(const std::string& url) {
     if (!isOpenableAddress(url)) return false;
     opened_.push_back(url);
     if (config_.recordOnly) return true;
-    // argv-based start of the desktop's opener; the address is one argument, never parsed by a shell.
     const std::string target = desktopAddressFor(url);
     if (target.empty()) return false;
-    const char* argv[] = {"xdg-open", target.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
-    // Reaped beside the app, so no finished opener lingers as a zombie.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
+    return openWithSystem(target);
 }
 
 } // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/net/OfflineWebLoader.h"
 
-#include <curl/curl.h>
-
 #include "platform/loop/Loop.h"
 
 namespace platform {
