@@ -1,6 +1,6 @@
 #include "platform/display/SvgGraphic.h"
 
-#include <librsvg/rsvg.h>
+#include <cairo.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -106,60 +106,6 @@ void dropUnnamedDrawing(pugi::xml_node node) {
     }
 }
 
-// The extent of what `id` actually draws, within `box` (librsvg's ink rectangle, which always holds the ink but
-// for a stroke-only path also reaches back to the origin). The part is drawn into a scratch surface that covers
-// the box and the painted pixels are measured; the result is never larger than `box`, and a part that paints
-// nothing (an invisible hit area) keeps `box` as it is.
-// `focused` gives, for a region of the graphic and a surface size, a document whose viewport is that region (or
-// nullptr, to draw from `h` as it is).
-Rect measuredInk(RsvgHandle* h, const std::string& id, double width, double height, const Rect& box,
-                 const std::function<RsvgHandle*(const Rect&, int, int)>& focused) {
-    if (box.width <= 0 || box.height <= 0) return box;
-    // One pixel of the scratch surface is at most one unit of the graphic.
-    const double s = std::min(1.0, 1024.0 / std::max(box.width, box.height));
-    const int w = static_cast<int>(std::ceil(box.width * s)) + 2, hgt = static_cast<int>(std::ceil(box.height * s)) + 2;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, hgt);
-    cairo_t* cr = cairo_create(surface);
-    RsvgRectangle viewport{0, 0, width, height};
-    RsvgHandle* own = focused(Rect{box.x - 1 / s, box.y - 1 / s, w / s, hgt / s}, w, hgt);
-    if (own) {
-        viewport = RsvgRectangle{0, 0, static_cast<double>(w), static_cast<double>(hgt)};
-        h = own;
-    } else {
-        cairo_translate(cr, 1, 1);
-        cairo_scale(cr, s, s);
-        cairo_translate(cr, -box.x, -box.y);
-    }
-    const std::string sel = "#" + id;
-    GError* err = nullptr;
-    rsvg_handle_render_layer(h, cr, sel.c_str(), &viewport, &err);
-    if (err) g_error_free(err);
-    if (own) g_object_unref(own);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    int x0 = w, y0 = hgt, x1 = -1, y1 = -1;
-    for (int y = 0; y < hgt; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            if ((row[x] >> 24) == 0) continue;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        }
-    }
-    cairo_surface_destroy(surface);
-    if (x1 < 0) return box;
-    // Pixel p of the surface covers the graphic's [box.x + (p - 1) / s, box.x + p / s).
-    const double left = std::max(box.x, box.x + (x0 - 1) / s), top = std::max(box.y, box.y + (y0 - 1) / s);
-    const double right = std::min(box.right(), box.x + x1 / s), bottom = std::min(box.bottom(), box.y + y1 / s);
-    if (right <= left || bottom <= top) return box;
-    return Rect{left, top, right - left, bottom - top};
-}
-
 // The drawing of a look's crisp form: N.crisp.svg beside N.svg, without its texts and named elements.
 std::string crispBase(const std::filesystem::path& file) {
     auto companion = file;
@@ -201,20 +147,6 @@ std::string number(double v) {
     return os.str();
 }
 
-// librsvg's XML parser (libxml2) sets itself up on first use, which must not happen on several threads at once nor
-// under a lock of ours (its set-up lock would then nest in it). Graphics are loaded before anything draws them, so a
-// first tiny document, read while the first graphic loads, does it on the loading thread.
-void startSvgParser() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static const char tiny[] = "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>";
-        GError* err = nullptr;
-        RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(tiny), sizeof tiny - 1, &err);
-        if (err) g_error_free(err);
-        if (h) g_object_unref(h);
-    });
-}
-
 } // namespace
 
 namespace {
@@ -248,7 +180,7 @@ std::optional<uint32_t> flatColorOf(const pugi::xml_node& svg, double width, dou
 } // namespace
 
 std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file, const std::filesystem::path& drawnAhead) {
-    startSvgParser();
+    startRenderer();
     pugi::xml_document doc;
     if (!doc.load_file(file.c_str())) return nullptr;
     pugi::xml_node svg = doc.child("svg");
@@ -305,82 +237,8 @@ std::shared_ptr<SvgGraphic> SvgGraphic::load(const std::filesystem::path& file, 
     if (const auto flat = flatColorOf(svg, g->width_, g->height_); flat && named.empty() && texts.empty())
         g->flatFill_.push_back(Graphics::Fill{0, 0, g->width_, g->height_, *flat, 1});
 
-    for (const auto& id : ids) {
-        Part p;
-        p.id = id;
-        RsvgHandle* h = g->handleFor(id, true);
-        // librsvg measures a part with effects by drawing them at the viewport's size; a graphic with a focused
-        // form is measured at a power-of-two fraction of it, which scales every coordinate exactly. Whether the
-        // answer comes in the document's units or the viewport's shows from a second measure at half that size.
-        double k = 1;
-        while (g->focusable_ && std::max(g->width_, g->height_) * k > 256) k /= 2;
-        const std::string sel = "#" + id;
-        auto inkAt = [&](double scale, RsvgRectangle& ink) {
-            RsvgRectangle viewport{0, 0, g->width_ * scale, g->height_ * scale}, logical{};
-            return h && rsvg_handle_get_geometry_for_layer(h, sel.c_str(), &viewport, &ink, &logical, nullptr);
-        };
-        RsvgRectangle ink{}, half{};
-        if (inkAt(k, ink)) {
-            const double unit = k < 1 && inkAt(k / 2, half) && half.width != ink.width ? 1 / k : 1;
-            const Rect inkBox{ink.x * unit, ink.y * unit, ink.width * unit, ink.height * unit};
-            p.box = measuredInk(h, id, g->width_, g->height_, inkBox, [&](const Rect& region, int w, int hgt) {
-                const double s = w / region.width; // the scratch surface's pixels per unit of the graphic
-                return g->focusPays(g->width_ * s * g->height_ * s, static_cast<double>(w) * hgt)
-                           ? g->focusedOn(region, w, hgt, true)
-                           : nullptr;
-            });
-        }
-        g->parts_.push_back(p);
-    }
+    g->measureParts(ids);
     return g;
-}
-
-SvgGraphic::~SvgGraphic() {
-    for (auto& [k, h] : handles_)
-        if (h) g_object_unref(h);
-}
-
-RsvgHandle* SvgGraphic::handleFor(const std::string& id, bool antialias) const {
-    const std::string key = std::string(id.empty() ? "base" : "parts") + (antialias ? "+aa" : "-aa");
-    auto it = handles_.find(key);
-    if (it != handles_.end()) return it->second;
-    std::string xml = id.empty() ? (!antialias && !crispBaseXml_.empty() ? crispBaseXml_ : baseXml_) : partsXml_;
-    if (!antialias) {
-        // Crisp edges: librsvg then draws shapes without anti-aliasing.
-        pugi::xml_document doc;
-        doc.load_string(xml.c_str());
-        auto root = doc.child("svg");
-        if (root.attribute("shape-rendering")) root.attribute("shape-rendering").set_value("crispEdges");
-        else root.append_attribute("shape-rendering") = "crispEdges";
-        xml = toString(doc);
-    }
-    GError* err = nullptr;
-    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(xml.data()), xml.size(), &err);
-    if (err) {
-        g_error_free(err);
-        h = nullptr;
-    }
-    handles_[key] = h;
-    return h;
-}
-
-void SvgGraphic::render(cairo_t* cr, const std::string& id, bool antialias) const {
-    std::lock_guard guard(drawLock_);
-    renderLocked(cr, id, antialias);
-}
-
-void SvgGraphic::renderLocked(cairo_t* cr, const std::string& id, bool antialias) const {
-    RsvgHandle* h = handleFor(id, antialias);
-    if (!h) return;
-    RsvgRectangle viewport{0, 0, width_, height_};
-    GError* err = nullptr;
-    if (id.empty()) {
-        rsvg_handle_render_document(h, cr, &viewport, &err);
-    } else {
-        const std::string sel = "#" + id;
-        rsvg_handle_render_layer(h, cr, sel.c_str(), &viewport, &err);
-    }
-    if (err) g_error_free(err);
 }
 
 std::shared_ptr<Picture> SvgGraphic::rendered(const std::string& id, double sx, double sy, bool antialias,
@@ -449,27 +307,8 @@ bool SvgGraphic::focusPays(double viewportPixels, double targetPixels) const {
     return focusable_ && viewportPixels > 4 * targetPixels;
 }
 
-RsvgHandle* SvgGraphic::focusedOn(const Rect& region, int width, int height, bool antialias) const {
-    pugi::xml_document doc;
-    if (!focusable_ || !doc.load_string(partsXml_.c_str())) return nullptr;
-    pugi::xml_node root = doc.child("svg");
-    setAttribute(root, "width", std::to_string(width));
-    setAttribute(root, "height", std::to_string(height));
-    setAttribute(root, "viewBox", number(region.x) + " " + number(region.y) + " " + number(region.width) + " " +
-                                      number(region.height));
-    setAttribute(root, "preserveAspectRatio", "none");
-    if (!antialias) setAttribute(root, "shape-rendering", "crispEdges");
-    const std::string xml = toString(doc);
-    GError* err = nullptr;
-    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(xml.data()), xml.size(), &err);
-    if (err) {
-        g_error_free(err);
-        return nullptr;
-    }
-    return h;
-}
 
-SvgGraphic::Drawn SvgGraphic::draw(const std::string& id, double sx, double sy, bool antialias) const {
+SvgGraphic::Frame SvgGraphic::frameFor(const std::string& id, double sx, double sy) const {
     Rect box{0, 0, width_, height_};
     if (!id.empty()) {
         for (const auto& p : parts_)
@@ -481,31 +320,61 @@ SvgGraphic::Drawn SvgGraphic::draw(const std::string& id, double sx, double sy, 
     const double x0 = std::floor(box.x * sx) - pad, y0 = std::floor(box.y * sy) - pad;
     const int w = static_cast<int>(std::ceil(box.right() * sx) - x0 + pad);
     const int h = static_cast<int>(std::ceil(box.bottom() * sy) - y0 + pad);
-    auto pic = std::make_shared<Picture>(std::max(1, w), std::max(1, h));
-    cairo_t* cr = cairo_create(PictureSurfaces::cairo(*pic));
-    if (!id.empty() && focusPays(width_ * sx * height_ * sy, static_cast<double>(pic->width()) * pic->height())) {
-        // Drawn from a document whose viewport is the picture: librsvg's scratch surfaces for the part's effects
-        // are then the picture's size, not the whole graphic's at this scale. The document is this thread's own,
-        // so it draws without the graphic's lock.
-        const Rect region{x0 / sx, y0 / sy, pic->width() / sx, pic->height() / sy};
-        if (RsvgHandle* focused = focusedOn(region, pic->width(), pic->height(), antialias)) {
-            RsvgRectangle viewport{0, 0, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
-            const std::string sel = "#" + id;
-            GError* err = nullptr;
-            rsvg_handle_render_layer(focused, cr, sel.c_str(), &viewport, &err);
-            if (err) g_error_free(err);
-            g_object_unref(focused);
-        }
-    } else {
-        cairo_translate(cr, -x0, -y0);
-        cairo_scale(cr, sx, sy);
-        std::lock_guard guard(drawLock_);
-        renderLocked(cr, id, antialias);
-    }
+    return {x0, y0, std::max(1, w), std::max(1, h)};
+}
+
+std::string SvgGraphic::framedXml(const std::string& xml, const Rect& region, int width, int height, bool antialias) {
+    pugi::xml_document doc;
+    if (!doc.load_string(xml.c_str())) return "";
+    pugi::xml_node root = doc.child("svg");
+    setAttribute(root, "width", std::to_string(width));
+    setAttribute(root, "height", std::to_string(height));
+    setAttribute(root, "viewBox", number(region.x) + " " + number(region.y) + " " + number(region.width) + " " +
+                                      number(region.height));
+    setAttribute(root, "preserveAspectRatio", "none");
+    if (!antialias) setAttribute(root, "shape-rendering", "crispEdges");
+    return toString(doc);
+}
+
+std::string SvgGraphic::withCrispEdges(const std::string& xml) {
+    pugi::xml_document doc;
+    doc.load_string(xml.c_str());
+    setAttribute(doc.child("svg"), "shape-rendering", "crispEdges");
+    return toString(doc);
+}
+
+Rect SvgGraphic::measuredInk(const Rect& box,
+                             const std::function<void(cairo_t*, const Rect&, int, int, double)>& drawInto) {
+    if (box.width <= 0 || box.height <= 0) return box;
+    // One pixel of the scratch surface is at most one unit of the graphic.
+    const double s = std::min(1.0, 1024.0 / std::max(box.width, box.height));
+    const int w = static_cast<int>(std::ceil(box.width * s)) + 2, hgt = static_cast<int>(std::ceil(box.height * s)) + 2;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, hgt);
+    cairo_t* cr = cairo_create(surface);
+    drawInto(cr, Rect{box.x - 1 / s, box.y - 1 / s, w / s, hgt / s}, w, hgt, s);
     cairo_destroy(cr);
-    pic->changed();
-    made_.fetch_add(1);
-    return trimmed({std::move(pic), x0, y0});
+    cairo_surface_flush(surface);
+
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int x0 = w, y0 = hgt, x1 = -1, y1 = -1;
+    for (int y = 0; y < hgt; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    cairo_surface_destroy(surface);
+    if (x1 < 0) return box;
+    // Pixel p of the surface covers the graphic's [box.x + (p - 1) / s, box.x + p / s).
+    const double left = std::max(box.x, box.x + (x0 - 1) / s), top = std::max(box.y, box.y + (y0 - 1) / s);
+    const double right = std::min(box.right(), box.x + x1 / s), bottom = std::min(box.bottom(), box.y + y1 / s);
+    if (right <= left || bottom <= top) return box;
+    return Rect{left, top, right - left, bottom - top};
 }
 
 SvgGraphic::Drawn SvgGraphic::drawOrRead(const std::string& id, double sx, double sy, bool antialias) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -20,7 +21,7 @@ namespace platform {
 class Picture;
 
 // One look of an editor graphic, read from an SVG file. pugixml reads the structure (named elements, text fields);
-// librsvg draws. The look's own art is drawn without its named elements; each named element is drawn on its own.
+// the floor's SVG renderer draws (librsvg natively, the browser in the web build). The look's own art is drawn without its named elements; each named element is drawn on its own.
 // A look N.svg may come with N.crisp.svg, the same drawing made for crisp edges (without effects that cost much and
 // change nothing there, such as masks): the look's own art is then drawn from it whenever anti-aliasing is off.
 class SvgGraphic {
@@ -73,6 +74,25 @@ public:
 
 private:
     SvgGraphic() = default;
+    // What depends on the renderer (SvgGraphicRsvg.cpp natively, web/SvgGraphicBrowser.cpp in the browser): the
+    // renderer's set-up before the first graphic loads, the named parts' boxes and the drawing.
+    static void startRenderer();
+    void measureParts(const std::vector<std::string>& ids);
+    // The whole pixels a picture of `id` at this scale covers (a named part with room for its effects).
+    struct Frame {
+        double x0, y0;
+        int width, height;
+    };
+    Frame frameFor(const std::string& id, double sx, double sy) const;
+    // `xml` as a document whose viewport is `region` of the graphic drawn into width x height pixels.
+    static std::string withCrispEdges(const std::string& xml);
+    static std::string framedXml(const std::string& xml, const Rect& region, int width, int height, bool antialias);
+    // The part of `box` that the drawing paints: `drawInto` draws the part so that `region` of the graphic fills
+    // a width x height ARGB32 surface (through `cr`, whose pixels per unit are `scale`); never larger than `box`,
+    // and `box` itself when nothing is painted.
+    static Rect measuredInk(const Rect& box,
+                            const std::function<void(cairo_t* cr, const Rect& region, int width, int height,
+                                                     double scale)>& drawInto);
     RsvgHandle* handleFor(const std::string& id, bool antialias) const;
     void renderLocked(cairo_t* cr, const std::string& id, bool antialias) const;
     struct Drawn {

@@ -1,6 +1,6 @@
 #include "platform/display/TextField.h"
 
-#include <pango/pangocairo.h>
+#include <cairo.h>
 
 #include <cmath>
 

@@ -1,0 +1,180 @@
+// The browser build has glib's headers but not glib (it needs libffi, which has no wasm port): the few text
+// helpers that the code calls, with glib's documented behaviour.
+#include <glib.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::array<guint16, 256> asciiTable() {
+    std::array<guint16, 256> t{};
+    for (int c = 0; c < 128; ++c) {
+        guint16 f = 0;
+        const bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z', digit = c >= '0' && c <= '9';
+        if (upper || lower) f |= G_ASCII_ALPHA;
+        if (upper || lower || digit) f |= G_ASCII_ALNUM;
+        if (digit) f |= G_ASCII_DIGIT;
+        if (upper) f |= G_ASCII_UPPER;
+        if (lower) f |= G_ASCII_LOWER;
+        if (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) f |= G_ASCII_XDIGIT;
+        if (c < 32 || c == 127) f |= G_ASCII_CNTRL;
+        // glib's table: space, tab, newline, form feed and carriage return; not the vertical tab.
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') f |= G_ASCII_SPACE;
+        if (c >= 32 && c < 127) f |= G_ASCII_PRINT;
+        if (c > 32 && c < 127) {
+            f |= G_ASCII_GRAPH;
+            if (!upper && !lower && !digit) f |= G_ASCII_PUNCT;
+        }
+        t[static_cast<size_t>(c)] = f;
+    }
+    return t;
+}
+
+constexpr std::array<gchar, 256> utf8Skip() {
+    std::array<gchar, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : c < 0xFC ? 5 : c < 0xFE ? 6 : 1;
+    return t;
+}
+
+constexpr auto kAsciiTable = asciiTable();
+constexpr auto kUtf8Skip = utf8Skip();
+
+// The length of the valid UTF-8 character at p (at most `left` bytes there), or 0 when it is not one: no overlong
+// forms, surrogates or code points past U+10FFFF, as glib's validation.
+size_t validCharAt(const unsigned char* p, size_t left) {
+    const unsigned char c = p[0];
+    if (c < 0x80) return 1;
+    size_t n;
+    gunichar cp, min;
+    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F, min = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F, min = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07, min = 0x10000;
+    else return 0;
+    if (left < n) return 0;
+    for (size_t i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+gchar* copyOut(const std::string& s) {
+    auto* out = static_cast<gchar*>(std::malloc(s.size() + 1));
+    std::memcpy(out, s.c_str(), s.size() + 1);
+    return out;
+}
+
+} // namespace
+
+extern "C" {
+
+const guint16* const g_ascii_table = kAsciiTable.data();
+const gchar* const g_utf8_skip = kUtf8Skip.data();
+
+void g_free(gpointer mem) { std::free(mem); }
+
+gchar g_ascii_tolower(gchar c) { return c >= 'A' && c <= 'Z' ? static_cast<gchar>(c - 'A' + 'a') : c; }
+
+gint g_ascii_strncasecmp(const gchar* s1, const gchar* s2, gsize n) {
+    for (; n > 0 && *s1 && *s2; --n, ++s1, ++s2) {
+        const int a = static_cast<unsigned char>(g_ascii_tolower(*s1)), b = static_cast<unsigned char>(g_ascii_tolower(*s2));
+        if (a != b) return a - b;
+    }
+    if (n == 0) return 0;
+    return static_cast<unsigned char>(g_ascii_tolower(*s1)) - static_cast<unsigned char>(g_ascii_tolower(*s2));
+}
+
+gint g_ascii_strcasecmp(const gchar* s1, const gchar* s2) { return g_ascii_strncasecmp(s1, s2, G_MAXSIZE); }
+
+gboolean g_utf8_validate(const gchar* str, gssize max_len, const gchar** end) {
+    const auto* p = reinterpret_cast<const unsigned char*>(str);
+    const size_t len = max_len < 0 ? std::strlen(str) : static_cast<size_t>(max_len);
+    size_t i = 0;
+    bool ok = true;
+    while (i < len) {
+        // A NUL inside the given length ends the text as invalid, as in glib.
+        const size_t n = p[i] == 0 ? 0 : validCharAt(p + i, len - i);
+        if (n == 0) {
+            ok = false;
+            break;
+        }
+        i += n;
+    }
+    if (end) *end = str + i;
+    return ok;
+}
+
+glong g_utf8_strlen(const gchar* p, gssize max) {
+    glong count = 0;
+    if (max < 0) {
+        for (; *p; p = g_utf8_next_char(p)) ++count;
+        return count;
+    }
+    const gchar* start = p;
+    // Only characters that end within `max` bytes count.
+    while (p - start < max && *p) {
+        const gchar* next = g_utf8_next_char(p);
+        if (next - start > max) break;
+        ++count;
+        p = next;
+    }
+    return count;
+}
+
+gchar* g_utf8_make_valid(const gchar* str, gssize len) {
+    const auto* p = reinterpret_cast<const unsigned char*>(str);
+    const size_t n = len < 0 ? std::strlen(str) : static_cast<size_t>(len);
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n;) {
+        const size_t c = p[i] == 0 ? 0 : validCharAt(p + i, n - i);
+        if (c == 0) {
+            out += "\xEF\xBF\xBD"; // U+FFFD for each invalid byte
+            ++i;
+        } else {
+            out.append(str + i, c);
+            i += c;
+        }
+    }
+    return copyOut(out);
+}
+
+gchar* g_markup_escape_text(const gchar* text, gssize length) {
+    const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    std::string out;
+    out.reserve(n);
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\'': out += "&#39;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            // Control characters that markup cannot hold as they are go as character references.
+            if ((c >= 0x1 && c <= 0x8) || c == 0xb || c == 0xc || (c >= 0xe && c <= 0x1f) || c == 0x7f) {
+                char ref[8];
+                std::snprintf(ref, sizeof ref, "&#x%x;", c);
+                out += ref;
+            } else if (c == 0xC2 && i + 1 < n && ((p[i + 1] >= 0x80 && p[i + 1] <= 0x84) || (p[i + 1] >= 0x86 && p[i + 1] <= 0x9f))) {
+                char ref[8];
+                std::snprintf(ref, sizeof ref, "&#x%x;", p[i + 1]);
+                out += ref;
+                ++i;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return copyOut(out);
+}
+
+} // extern "C"
