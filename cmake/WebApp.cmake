@@ -6,17 +6,27 @@
 # main() runs on a thread of its own (the app's loop thread), so that the browser's main thread keeps the page.
 # The maintainer tool is not built, so the splash is not drawn ahead: the web app draws it as any other frame.
 set(GLIMMER_WEB_THREADS 8 CACHE STRING "Threads started with the web app: the loop's, the bands' and the workers'")
-set(glimmer_web_link -pthread -fexceptions -sPROXY_TO_PTHREAD -sALLOW_MEMORY_GROWTH=1
+# The program's data alone (ICU's among it) is over 32 MB: it starts with 64 MB and grows from there.
+set(glimmer_web_link -pthread -fexceptions -sPROXY_TO_PTHREAD -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sPTHREAD_POOL_SIZE=${GLIMMER_WEB_THREADS})
-# The page's side of the floors' web implementations, which the node program needs as well.
+# The web backend brings the page's side of the floors' web implementations (platform/web/js) with it; without the
+# backend the program takes them itself.
 file(GLOB glimmer_web_js CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/js/*.js")
+function(glimmer_web_backend TARGET)
+  if(TARGET glimmer_platform_web)
+    target_link_libraries(${TARGET} PRIVATE glimmer_platform_web)
+  else()
+    foreach(js ${glimmer_web_js})
+      target_link_options(${TARGET} PRIVATE "SHELL:--js-library ${js}")
+    endforeach()
+    set_property(TARGET ${TARGET} APPEND PROPERTY LINK_DEPENDS ${glimmer_web_js})
+  endif()
+endfunction()
 
 add_executable(glimmer glimmer_web_main.cpp)
 target_compile_options(glimmer PRIVATE ${GLIMMER_WARNINGS})
 target_link_libraries(glimmer PRIVATE glimmer_appcore)
-if(TARGET glimmer_platform_web)
-  target_link_libraries(glimmer PRIVATE glimmer_platform_web)
-endif()
+glimmer_web_backend(glimmer)
 target_link_options(glimmer PRIVATE ${glimmer_web_link} -sEXIT_RUNTIME=0
                     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/appdir@/appdir")
 set_target_properties(glimmer PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/site")
@@ -24,13 +34,7 @@ set_target_properties(glimmer PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "
 add_executable(glimmer-node glimmer_web_main.cpp)
 target_compile_options(glimmer-node PRIVATE ${GLIMMER_WARNINGS})
 target_link_libraries(glimmer-node PRIVATE glimmer_appcore)
-if(TARGET glimmer_platform_web)
-  target_link_libraries(glimmer-node PRIVATE glimmer_platform_web)
-else()
-  foreach(js ${glimmer_web_js})
-    target_link_options(glimmer-node PRIVATE "SHELL:--js-library ${js}")
-  endforeach()
-endif()
+glimmer_web_backend(glimmer-node)
 target_link_options(glimmer-node PRIVATE ${glimmer_web_link} -sEXIT_RUNTIME=1 -sNODERAWFS=1
                     -sENVIRONMENT=node,worker "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/cmake/web/node-env.js")
 set_property(TARGET glimmer-node APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/web/node-env.js")
