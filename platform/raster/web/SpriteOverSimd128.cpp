@@ -24,7 +24,7 @@ inline v128_t over4(v128_t sv, v128_t dv) {
     return wasm_u8x16_add_sat(sv, wasm_u8x16_narrow_i16x8(lo, hi));
 }
 
-// A run, four pixels a step, the last one to three pixels in plain code. As in the other vector rows, all-clear steps
+// A run, four pixels a step and the last one to three in one more. As in the other vector rows, all-clear steps
 // are skipped and all-opaque ones store the source, which is what the arithmetic gives.
 inline void rowSimd128(uint32_t* d, const uint32_t* s, int n) {
     const v128_t ones = wasm_i8x16_splat(-1);
@@ -40,7 +40,24 @@ inline void rowSimd128(uint32_t* d, const uint32_t* s, int n) {
         }
         wasm_v128_store(d + i, over4(sv, wasm_v128_load(d + i)));
     }
-    rowPlain(d + i, s + i, n - i);
+    // The last one to three pixels, loaded and stored lane by lane; the clear lanes left over leave nothing.
+    if (i < n) {
+        v128_t sv = wasm_i32x4_splat(0), dv = sv;
+        sv = wasm_v128_load32_lane(s + i, sv, 0);
+        dv = wasm_v128_load32_lane(d + i, dv, 0);
+        if (i + 1 < n) {
+            sv = wasm_v128_load32_lane(s + i + 1, sv, 1);
+            dv = wasm_v128_load32_lane(d + i + 1, dv, 1);
+        }
+        if (i + 2 < n) {
+            sv = wasm_v128_load32_lane(s + i + 2, sv, 2);
+            dv = wasm_v128_load32_lane(d + i + 2, dv, 2);
+        }
+        const v128_t out = over4(sv, dv);
+        wasm_v128_store32_lane(d + i, out, 0);
+        if (i + 1 < n) wasm_v128_store32_lane(d + i + 1, out, 1);
+        if (i + 2 < n) wasm_v128_store32_lane(d + i + 2, out, 2);
+    }
 }
 
 void rowsSimd128(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Picture::RowSpan* spans, int rows,
