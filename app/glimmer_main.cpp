@@ -1,30 +1,20 @@
 // glimmer: the app, in a window or headless with a script.
-#include <CLI/CLI.hpp>
 #include <malloc.h>
 
-#include <fstream>
 #include <iostream>
 
-#include "app/AppOptions.h"
+#include "app/AppMain.h"
 #include "app/AppSession.h"
-#include "platform/headless/ScriptRunner.h"
 #include "platform/sdl/DesktopRunner.h"
 #include "platform/sdl/SdlSoundManager.h"
-#include "startup/Entry.h"
 
 int main(int argc, char** argv) {
     // Pictures are the large, short-lived blocks here. After each freed mapping glibc raises the size it maps on
     // its own (up to 32 MB) and serves pictures from its heaps, where a freed one stays resident between blocks
     // still in use; a fixed threshold gives every picture its own mapping, handed back when it is freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    CLI::App cli{"glimmer"};
     AppOptions opts;
-    opts.addTo(cli);
-    CLI11_PARSE(cli, argc, argv);
-    if (auto err = opts.validate(); !err.empty()) {
-        std::cerr << "glimmer: " << err << "\n";
-        return 2;
-    }
+    if (auto exit = readOptions(argc, argv, opts)) return *exit;
     // First of all: a second app on a storage folder would race the first one's files, so it touches none.
     auto storageLock = AppSession::holdStorage(opts);
     if (!storageLock) return 1;
@@ -42,14 +32,5 @@ int main(int argc, char** argv) {
         desktop.offline = opts.offline;
         return platform::sdl::runDesktop(session.runtime(), desktop);
     }
-
-    std::ifstream script(opts.script);
-    if (!script) {
-        std::cerr << "glimmer: cannot read " << opts.script << "\n";
-        return 2;
-    }
-    platform::headless::ScriptOptions so;
-    so.shotsDir = opts.shots;
-    so.globalsJson = [] { return GlobalsJson(); };
-    return platform::headless::runScript(session.runtime(), *session.virtualClock(), script, so, std::cout);
+    return runHeadless(session, opts);
 }

@@ -1,40 +1,19 @@
-// glimmer in WebAssembly: headless with a script (in node, the runs that the native app's scripts make). The
-// page's start, with the browser's frame loop, comes with the web backend.
-#include <CLI/CLI.hpp>
-
-#include <fstream>
-#include <iostream>
-
-#include "app/AppOptions.h"
+// glimmer in the browser: the page gives the options (the window in device pixels, its density, the device's
+// languages, the storage folder) and the app runs in the page's canvas. Headless with a script, as the native app,
+// for the web build's tests in node.
+#include "app/AppMain.h"
 #include "app/AppSession.h"
-#include "platform/headless/ScriptRunner.h"
-#include "startup/Entry.h"
+#include "platform/web/WebRunner.h"
 
 int main(int argc, char** argv) {
-    CLI::App cli{"glimmer"};
     AppOptions opts;
-    opts.addTo(cli);
-    CLI11_PARSE(cli, argc, argv);
-    if (auto err = opts.validate(); !err.empty()) {
-        std::cerr << "glimmer: " << err << "\n";
-        return 2;
-    }
-    if (!opts.headless) {
-        std::cerr << "glimmer: this build runs headless only:\n  glimmer --headless --script FILE [--shots DIR]\n";
-        return 2;
-    }
+    if (auto exit = readOptions(argc, argv, opts)) return *exit;
+    // The page holds the origin's one lock (its Web Lock) before it starts the app.
     auto storageLock = AppSession::holdStorage(opts);
     if (!storageLock) return 1;
-    // No sound device: a headless run records what it was asked to play.
+    // No sound in the browser yet: the session's manager records what it is asked to play and plays nothing.
     AppSession session(opts, std::move(storageLock));
     session.start();
-    std::ifstream script(opts.script);
-    if (!script) {
-        std::cerr << "glimmer: cannot read " << opts.script << "\n";
-        return 2;
-    }
-    platform::headless::ScriptOptions so;
-    so.shotsDir = opts.shots;
-    so.globalsJson = [] { return GlobalsJson(); };
-    return platform::headless::runScript(session.runtime(), *session.virtualClock(), script, so, std::cout);
+    if (!opts.headless) return platform::web::runWeb(session.runtime());
+    return runHeadless(session, opts);
 }

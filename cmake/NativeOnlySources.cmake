@@ -12,6 +12,8 @@ set(GLIMMER_NATIVE_ONLY_SOURCES
   platform/text/TextLayout.cpp
   platform/text/FontSetup.cpp
   platform/display/SvgGraphicRsvg.cpp
+  # storage: the folder is where it is kept; in the browser each change is carried to the origin-private file system
+  platform/storage/StorageMirror.cpp
 )
 
 # A regular expression matching any of them, for glimmer_module's EXCLUDE.

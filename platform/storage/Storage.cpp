@@ -13,6 +13,7 @@
 
 #include "platform/loop/Loop.h"
 #include "platform/storage/DeletionQueue.h"
+#include "platform/storage/StorageMirror.h"
 
 namespace platform {
 
@@ -44,6 +45,14 @@ std::optional<fs::path> below(const fs::path& storageDir, const fs::path& p) {
     const fs::path rel = fs::absolute(p, ec).lexically_normal().lexically_relative(base);
     if (ec || rel.empty() || *rel.begin() == "..") return std::nullopt;
     return rel;
+}
+
+// Carries a change inside the storage folder to where the folder is kept between runs (nothing natively).
+void mirrorChange(const fs::path& storageDir, const fs::path& p, bool replaced) {
+    const auto rel = below(storageDir, p);
+    if (!rel) return;
+    if (replaced) mirrorReplaced(storageDir, *rel);
+    else mirrorRemoved(storageDir, *rel);
 }
 
 // A file descriptor closed with the object.
@@ -201,6 +210,7 @@ bool Storage::replaceFile(const fs::path& p, const std::function<bool(int)>& fil
         // The rename lives in the folder: until the folder is on the disk, a power loss can bring the old file back.
         ::fsync(dir.get());
     }
+    if (ok) mirrorChange(storageDir_, p, true);
     reportWrite(p, ok, error);
     return ok;
 }
@@ -299,6 +309,8 @@ bool Storage::rename(const fs::path& from, const fs::path& to) {
     if (!toDir || ::renameat(fromDir.get(), a.c_str(), toDir.get(), b.c_str()) != 0) return false;
     ::fsync(toDir.get());
     if (from.parent_path() != to.parent_path()) ::fsync(fromDir.get());
+    mirrorChange(storageDir_, to, true);
+    mirrorChange(storageDir_, from, false);
     return true;
 }
 
@@ -308,6 +320,7 @@ bool Storage::remove(const fs::path& p) {
     if (throughLink(p, false)) return false;
     std::error_code ec;
     fs::remove_all(p, ec);
+    if (!ec) mirrorChange(storageDir_, p, false);
     return !ec;
 }
 

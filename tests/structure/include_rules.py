@@ -9,7 +9,7 @@ A folder may include its own headers and those of any folder on a lower level, n
 Inside platform/ the folders lie on floors of their own, by the same rule (PLATFORM_FLOOR):
 
   testing                                   test support; only tests and fuzz targets beside the code include it
-  sdl, headless                             the backends
+  sdl, headless, web                        the backends
   platform/*.{h,cpp}                        the runtime's assembly: Runtime, RuntimeSetup, FrameCycle, FrameStats,
                                             SavedPictures (the one floor that sees every part of the machine)
   media, ads, net                           what plays, advertises and fetches, on the parts below
@@ -45,10 +45,10 @@ PLATFORM_FLOOR = {
     "device": 3, "settings": 3, "sound": 3, "storage": 3,
     "media": 4, "ads": 4, "net": 4,
     "": 5,
-    "sdl": 6, "headless": 6,
+    "sdl": 6, "headless": 6, "web": 6,
     "testing": 7,
 }
-PLATFORM_PRIVATE = ("sdl", "headless", "testing")
+PLATFORM_PRIVATE = ("sdl", "headless", "web", "testing")
 SOURCE = re.compile(r"\.(cpp|h|hpp|cc)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

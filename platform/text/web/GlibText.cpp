@@ -3,10 +3,12 @@
 #include <glib.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/text/TextLayout.h"
+#include "platform/text/web/Utf8.h"
 
 namespace {
 
@@ -44,25 +46,9 @@ constexpr std::array<gchar, 256> utf8Skip() {
 constexpr auto kAsciiTable = asciiTable();
 constexpr auto kUtf8Skip = utf8Skip();
 
-// The length of the valid UTF-8 character at p (at most `left` bytes there), or 0 when it is not one: no overlong
-// forms, surrogates or code points past U+10FFFF, as glib's validation.
-size_t validCharAt(const unsigned char* p, size_t left) {
-    const unsigned char c = p[0];
-    if (c < 0x80) return 1;
-    size_t n;
-    gunichar cp, min;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F, min = 0x80;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F, min = 0x800;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07, min = 0x10000;
-    else return 0;
-    if (left < n) return 0;
-    for (size_t i = 1; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
+// The length of the valid UTF-8 character at `at`, or 0 when there is none there or it is a NUL (glib's
+// validation takes a NUL inside the given length as invalid).
+size_t validCharAt(const std::string& s, size_t at) { return s[at] == 0 ? 0 : platform::text::utf8CharAt(s, at); }
 
 gchar* copyOut(const std::string& s) {
     auto* out = static_cast<gchar*>(std::malloc(s.size() + 1));
@@ -93,13 +79,11 @@ gint g_ascii_strncasecmp(const gchar* s1, const gchar* s2, gsize n) {
 gint g_ascii_strcasecmp(const gchar* s1, const gchar* s2) { return g_ascii_strncasecmp(s1, s2, G_MAXSIZE); }
 
 gboolean g_utf8_validate(const gchar* str, gssize max_len, const gchar** end) {
-    const auto* p = reinterpret_cast<const unsigned char*>(str);
-    const size_t len = max_len < 0 ? std::strlen(str) : static_cast<size_t>(max_len);
+    const std::string text(str, max_len < 0 ? std::strlen(str) : static_cast<size_t>(max_len));
     size_t i = 0;
     bool ok = true;
-    while (i < len) {
-        // A NUL inside the given length ends the text as invalid, as in glib.
-        const size_t n = p[i] == 0 ? 0 : validCharAt(p + i, len - i);
+    while (i < text.size()) {
+        const size_t n = validCharAt(text, i);
         if (n == 0) {
             ok = false;
             break;
@@ -128,12 +112,11 @@ glong g_utf8_strlen(const gchar* p, gssize max) {
 }
 
 gchar* g_utf8_make_valid(const gchar* str, gssize len) {
-    const auto* p = reinterpret_cast<const unsigned char*>(str);
-    const size_t n = len < 0 ? std::strlen(str) : static_cast<size_t>(len);
+    const std::string text(str, len < 0 ? std::strlen(str) : static_cast<size_t>(len));
     std::string out;
-    out.reserve(n);
-    for (size_t i = 0; i < n;) {
-        const size_t c = p[i] == 0 ? 0 : validCharAt(p + i, n - i);
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t c = validCharAt(text, i);
         if (c == 0) {
             out += "\xEF\xBF\xBD"; // U+FFFD for each invalid byte
             ++i;
@@ -146,35 +129,8 @@ gchar* g_utf8_make_valid(const gchar* str, gssize len) {
 }
 
 gchar* g_markup_escape_text(const gchar* text, gssize length) {
-    const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-    std::string out;
-    out.reserve(n);
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char c = p[i];
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\'': out += "&#39;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            // Control characters that markup cannot hold as they are go as character references.
-            if ((c >= 0x1 && c <= 0x8) || c == 0xb || c == 0xc || (c >= 0xe && c <= 0x1f) || c == 0x7f) {
-                char ref[8];
-                std::snprintf(ref, sizeof ref, "&#x%x;", c);
-                out += ref;
-            } else if (c == 0xC2 && i + 1 < n && ((p[i + 1] >= 0x80 && p[i + 1] <= 0x84) || (p[i + 1] >= 0x86 && p[i + 1] <= 0x9f))) {
-                char ref[8];
-                std::snprintf(ref, sizeof ref, "&#x%x;", p[i + 1]);
-                out += ref;
-                ++i;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return copyOut(out);
+    // The text floor's escaping is glib's.
+    return copyOut(platform::text::escapeMarkup(std::string(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length))));
 }
 
 } // extern "C"
