@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <unistd.h>
 
 #include "core/GlobalVarContainer.h"
 #include "gallery/ClassGalleryForm.h"

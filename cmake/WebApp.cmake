@@ -11,8 +11,9 @@ set(glimmer_web_link -pthread -fexceptions -sPROXY_TO_PTHREAD -sALLOW_MEMORY_GRO
     -sPTHREAD_POOL_SIZE=${GLIMMER_WEB_THREADS})
 # The web backend brings the page's side of the floors' web implementations (platform/web/js) with it; without the
 # backend the program takes them itself.
-file(GLOB glimmer_web_js CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/js/*.js")
 function(glimmer_web_backend TARGET)
+  # Found here, so that programs of other folders (bench/) take them as well.
+  file(GLOB glimmer_web_js CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/js/*.js")
   if(TARGET glimmer_platform_web)
     target_link_libraries(${TARGET} PRIVATE glimmer_platform_web)
   else()

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/raster/SpriteOverKernel.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define GLIMMER_SPRITE_OVER_AVX2 1
@@ -16,41 +18,11 @@ namespace platform::sprite_over {
 
 namespace {
 
-// pixman's rounding of a * b / 255 for bytes.
-inline uint32_t mulUn8(uint32_t a, uint32_t b) {
-    const uint32_t t = a * b + 0x80;
-    return (t + (t >> 8)) >> 8;
-}
-
-inline uint32_t overPixel(uint32_t s, uint32_t d) {
-    const uint32_t ia = 255 - (s >> 24);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t v = ((s >> shift) & 255) + mulUn8((d >> shift) & 255, ia);
-        out |= std::min<uint32_t>(v, 255) << shift;
-    }
-    return out;
-}
-
-void rowPlain(uint32_t* d, const uint32_t* s, int n) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t sp = s[i];
-        if (sp == 0) continue;
-        d[i] = (sp >> 24) == 255 ? sp : overPixel(sp, d[i]);
-    }
-}
-
-// Every row of a composite through one row function; inlined into each instruction set's copy, so that the row
-// function is inlined there with that set's instructions.
-// `d`: the target at the picture's column `a0`; `s`: the picture's row, from column 0.
-template <void Row(uint32_t*, const uint32_t*, int)>
-__attribute__((always_inline)) inline void rowsWith(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Picture::RowSpan* spans, int rows,
-                     int a0, int a1) {
-    for (int r = 0; r < rows; ++r) {
-        const int a = std::max(spans[r].x0, a0), b = std::min(spans[r].x1, a1);
-        if (a < b) Row(d + static_cast<ptrdiff_t>(r) * dStride + (a - a0), s + static_cast<ptrdiff_t>(r) * sStride + a, b - a);
-    }
-}
+using kernel::Kernel;
+using kernel::RowFn;
+using kernel::RowsFn;
+using kernel::rowPlain;
+using kernel::rowsWith;
 
 void rowsPlain(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Picture::RowSpan* spans, int rows, int a0,
                int a1) {
@@ -183,14 +155,6 @@ void rowsNeon(uint32_t* d, int dStride, const uint32_t* s, int sStride, const Pi
 }
 #endif
 
-using RowFn = void (*)(uint32_t*, const uint32_t*, int);
-using RowsFn = void (*)(uint32_t*, int, const uint32_t*, int, const Picture::RowSpan*, int, int, int);
-struct Kernel {
-    InstructionSet set;
-    RowFn row;
-    RowsFn rows;
-};
-
 // Every instruction set this processor runs, plain first and the widest last.
 std::vector<Kernel> runnable() {
     std::vector<Kernel> k{{InstructionSet::Plain, rowPlain, rowsPlain}};
@@ -201,6 +165,9 @@ std::vector<Kernel> runnable() {
 #endif
 #ifdef GLIMMER_SPRITE_OVER_NEON
     k.push_back({InstructionSet::Neon, rowNeon, rowsNeon}); // every ARM64 processor has it
+#endif
+#ifdef __EMSCRIPTEN__
+    if (const Kernel* simd = kernel::simd128()) k.push_back(*simd); // present when the module was built with SIMD
 #endif
     return k;
 }
@@ -226,6 +193,7 @@ const char* name(InstructionSet set) {
     case InstructionSet::Avx2: return "AVX2";
     case InstructionSet::Avx512: return "AVX-512";
     case InstructionSet::Neon: return "NEON";
+    case InstructionSet::Simd128: return "SIMD128";
     case InstructionSet::Plain: break;
     }
     return "plain";

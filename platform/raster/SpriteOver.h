@@ -12,9 +12,11 @@ namespace platform {
 // (d = s + d * (255 - alpha(s)) / 255, rounded as pixman rounds, saturated), so either may draw any pixel.
 namespace sprite_over {
 
-// The code that does the work: plain C++ one pixel at a time, or the vector instructions of x86-64 (AVX2, AVX-512)
-// or ARM64 (NEON). The widest one the processor runs is chosen once, when the program starts.
-enum class InstructionSet : uint8_t { Plain, Avx2, Neon, Avx512 };
+// The code that does the work: plain C++ one pixel at a time, or the vector instructions of x86-64 (AVX2, AVX-512),
+// ARM64 (NEON) or WebAssembly (SIMD128). The widest one the processor runs is chosen once, when the program starts.
+// WebAssembly has no run-time test: a module holds SIMD128 code only when it was built for it, and a browser
+// without SIMD refuses the whole module, so the web build that has it always runs it.
+enum class InstructionSet : uint8_t { Plain, Avx2, Neon, Avx512, Simd128 };
 const char* name(InstructionSet set);
 // The instruction sets this processor runs, Plain first.
 const std::vector<InstructionSet>& available();

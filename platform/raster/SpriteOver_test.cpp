@@ -81,6 +81,29 @@ TEST(SpriteOver, RowsGivePixmansPixelsForEveryLengthAndAnyBits) {
     }
 }
 
+// Each channel's result depends only on its source byte, the source alpha and its target byte: the red channel
+// takes every one of those triples once (source bytes above the alpha among them), the other channels vary with it.
+TEST(SpriteOver, EverySourceByteAndAlphaOverEveryTargetByteGivesPixmansValue) {
+    Picture src(256, 1), pix(256, 1), ours(256, 1);
+    for (InstructionSet set : platform::sprite_over::available())
+        for (uint32_t a = 0; a < 256; ++a)
+            for (uint32_t c = 0; c < 256; ++c) {
+                for (uint32_t x = 0; x < 256; ++x) {
+                    src.data()[x] = a << 24 | c << 16 | (c ^ x) << 8 | (x & 1 ? c : 0);
+                    pix.data()[x] = x << 24 | x << 16 | (255 - x) << 8 | (x * 7 & 255);
+                }
+                src.changed();
+                pix.changed();
+                ours.copyFrom(pix);
+                pixmanOver(pix, src, 0, 0, 0, 0, 256, 1);
+                platform::sprite_over::row(set, ours.data(), src.data(), 256);
+                if (!sameRows(ours, pix)) {
+                    ADD_FAILURE() << platform::sprite_over::name(set) << ": alpha " << a << ", byte " << c;
+                    return; // one case tells what is wrong
+                }
+            }
+}
+
 TEST(SpriteOver, SpritesPlacedAnywhereAndClippedGivePixmansPixels) {
     struct Case {
         int x, y;           // the sprite's top-left in the target
@@ -114,7 +137,7 @@ TEST(SpriteOver, SpritesPlacedAnywhereAndClippedGivePixmansPixels) {
 }
 
 // The renderer's calls take the widest code the processor runs: AVX-512 or AVX2 on x86-64 machines that have them,
-// NEON on every ARM64 one; the plain code only where there is nothing else.
+// NEON on every ARM64 one, SIMD128 in a web build made with it; the plain code only where there is nothing else.
 TEST(SpriteOver, TheWidestInstructionSetIsChosen) {
     const auto& sets = platform::sprite_over::available();
     ASSERT_FALSE(sets.empty());
@@ -122,6 +145,13 @@ TEST(SpriteOver, TheWidestInstructionSetIsChosen) {
     EXPECT_EQ(platform::sprite_over::chosen(), sets.back());
 #if defined(__aarch64__)
     EXPECT_EQ(platform::sprite_over::chosen(), InstructionSet::Neon);
+#elif defined(__EMSCRIPTEN__)
+    // The build says whether the module holds the vector code: one that was meant to and lost it would run plain.
+#if GLIMMER_WEB_SIMD
+    EXPECT_EQ(platform::sprite_over::chosen(), InstructionSet::Simd128);
+#else
+    EXPECT_EQ(platform::sprite_over::chosen(), InstructionSet::Plain);
+#endif
 #elif defined(__x86_64__)
     const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     EXPECT_EQ(platform::sprite_over::chosen() == InstructionSet::Avx512, avx512);
