@@ -46,14 +46,15 @@ function check(ok, what) {
 const shotOf = async (page) => decodePng(await page.screenshot());
 
 // Takes shots until one is within `percent` of `reference` (in rows y0..y1), for at most `ms`; the best share seen.
-async function waitForLook(page, reference, percent, ms, y0, y1) {
+// `settled(shot)`, when given, must hold too: a page can be within the share before the change looked for is drawn.
+async function waitForLook(page, reference, percent, ms, y0, y1, settled = () => true) {
   const end = Date.now() + ms;
   let best = 100, shot = null;
   do {
     const s = await shotOf(page);
     const share = differingShare(s, reference, y0, y1);
-    if (share < best) [best, shot] = [share, s];
-    if (best <= percent) break;
+    if (share < best || (share <= percent && settled(s))) [best, shot] = [share, s];
+    if (best <= percent && settled(shot)) break;
     await sleep(150);
   } while (Date.now() < end);
   return {share: best, shot};
@@ -195,11 +196,13 @@ async function coloring(page, context) {
   await sleep(800);
   // The fill with the mouse, the one pointer a desktop browser has.
   await page.mouse.click(fill.x / kScale, fill.y / kScale);
-  const look = await waitForLook(page, colored, 5, 10000);
-  await page.screenshot({path: path.join(outDir, 'colored.png')});
   const i = 4 * (fill.y * colored.width + fill.x);
-  const want = [...colored.data.subarray(i, i + 3)], got = [...look.shot.data.subarray(i, i + 3)];
-  check(want.every((c, k) => Math.abs(c - got[k]) <= 16), `the fill: (${got}) where native shows (${want})`);
+  const want = [...colored.data.subarray(i, i + 3)];
+  const filled = shot => want.every((c, k) => Math.abs(c - shot.data[i + k]) <= 16);
+  const look = await waitForLook(page, colored, 5, 10000, undefined, undefined, filled);
+  await page.screenshot({path: path.join(outDir, 'colored.png')});
+  const got = [...look.shot.data.subarray(i, i + 3)];
+  check(filled(look.shot), `the fill: (${got}) where native shows (${want})`);
   check(look.share <= 5, `the colored page, ${look.share.toFixed(2)} % differ from native (at most 5)`);
 }
 
