@@ -44,7 +44,15 @@ bool displayAvailable() {
     if (!(x11 && *x11) && !(wayland && *wayland) && !(chosen && *chosen)) return false;
     // Closing the window is the back button; only a signal or the app itself ends the run.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    return SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (chosen && *chosen) return true;
+    // When the desktop named in the environment cannot be reached, SDL goes on to a driver that shows nothing (an
+    // off-screen one): the app would run on unseen. That is no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "x11" || name == "wayland") return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
 }
 
 namespace {

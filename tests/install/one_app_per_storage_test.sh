@@ -38,4 +38,14 @@ wait "$first" || true
 app=""
 "${emulator[@]}" "$build/glimmer" --headless --storage "$work/storage" --script "$work/script.txt" > /dev/null 2> "$work/after.err" \
   || { cat "$work/after.err" >&2; fail "a start after the first app quit failed"; }
+# A desktop named in the environment that cannot be reached is no display: the app says so and ends, instead of
+# running on unseen (SDL would go on to a driver that shows nothing).
+unreachable=1
+while [ -e "/tmp/.X11-unix/X$unreachable" ] || [ -e "/tmp/.X$unreachable-lock" ]; do unreachable=$((unreachable + 1)); done
+status=0
+DISPLAY=":$unreachable" timeout 60 "${emulator[@]}" "$build/glimmer" --storage "$work/storage" --offline --mute \
+  > /dev/null 2> "$work/unreachable.err" || status=$?
+[ "$status" -ne 124 ] || fail "a start on a display that cannot be reached ran on unseen"
+[ "$status" -ne 0 ] || fail "a start on a display that cannot be reached ended as if it had run"
+grep -q "no display found" "$work/unreachable.err" || { cat "$work/unreachable.err" >&2; fail "a start on a display that cannot be reached did not say why"; }
 echo "one app per storage folder: ok"

@@ -5,12 +5,15 @@ xvfb=""
 app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2> /dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
+  # The server is waited for, so that the next window test (they take turns) never meets this one's leftovers.
+  [ -n "$xvfb" ] && { kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null; } || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-# Xvfb picks a free display and writes its number on fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+# Xvfb picks a free display and writes its number on fd 3. It keeps running as it is when its last client leaves
+# (-noreset): the polling below connects and leaves ten times a second, and a server resetting just then could turn
+# away the app's own first connection.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" > /dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
